@@ -1,0 +1,24 @@
+#pragma once
+// velmora-cli's commands. Each unit registers its own with a static
+// CliCommandRegistrar, so adding a command touches only its unit.
+#include <string>
+#include <vector>
+
+// Exit codes of every command.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+
+struct CliCommand {
+  std::string name;
+  std::string arguments;  // e.g. "GP2.EXE OUT.LCD"
+  std::string summary;
+  std::size_t argumentCount;
+  int (*run)(const std::vector<std::string>& args);
+};
+
+const std::vector<CliCommand>& CliCommands();
+
+struct CliCommandRegistrar {
+  explicit CliCommandRegistrar(CliCommand command);
+};

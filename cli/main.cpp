@@ -1,0 +1,59 @@
+#include <algorithm>
+#include <iostream>
+
+#include "cli/command.h"
+
+namespace {
+
+std::vector<CliCommand>& Registry() {
+  static std::vector<CliCommand> commands;
+  return commands;
+}
+
+void PrintUsage(std::ostream& out) {
+  out << "Usage: velmora-cli COMMAND [ARGUMENTS]\n\n"
+         "Batch tool for GP2 cockpit masks, options and pictures.\n\nCommands:\n";
+  std::vector<CliCommand> sorted = Registry();
+  std::sort(sorted.begin(), sorted.end(),
+            [](const CliCommand& a, const CliCommand& b) { return a.name < b.name; });
+  for (const CliCommand& c : sorted)
+    out << "  " << c.name << ' ' << c.arguments << "\n      " << c.summary << '\n';
+  out << "\nExit status: 0 success, 1 failure (reason on standard error), 2 usage error.\n";
+}
+
+}  // namespace
+
+const std::vector<CliCommand>& CliCommands() { return Registry(); }
+
+CliCommandRegistrar::CliCommandRegistrar(CliCommand command) {
+  Registry().push_back(std::move(command));
+}
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) {
+    PrintUsage(std::cerr);
+    return kExitUsage;
+  }
+  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    PrintUsage(std::cout);
+    return kExitOk;
+  }
+  for (const CliCommand& c : Registry()) {
+    if (c.name != args[0]) continue;
+    std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (rest.size() != c.argumentCount) {
+      std::cerr << "Usage: velmora-cli " << c.name << ' ' << c.arguments << '\n';
+      return kExitUsage;
+    }
+    try {
+      return c.run(rest);
+    } catch (const std::exception& e) {
+      std::cerr << e.what() << '\n';
+      return kExitFailure;
+    }
+  }
+  std::cerr << "velmora-cli: unknown command '" << args[0] << "'\n";
+  PrintUsage(std::cerr);
+  return kExitUsage;
+}

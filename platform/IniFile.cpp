@@ -1,0 +1,226 @@
+#include "platform/IniFile.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <vector>
+
+#include "platform/fileio.h"
+
+namespace {
+
+std::string Trim(const std::string& s) {
+  const auto first = s.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  const auto last = s.find_last_not_of(" \t\r\n");
+  return s.substr(first, last - first + 1);
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto ca = static_cast<unsigned char>(a[i]);
+    const auto cb = static_cast<unsigned char>(b[i]);
+    if (std::tolower(ca) != std::tolower(cb)) return false;
+  }
+  return true;
+}
+
+// "[name]" gives name; anything else is not a section line.
+bool SectionName(const std::string& line, std::string& name) {
+  const std::string t = Trim(line);
+  if (t.size() < 2 || t.front() != '[') return false;
+  const auto close = t.find(']');
+  if (close == std::string::npos) return false;
+  name = Trim(t.substr(1, close - 1));
+  return true;
+}
+
+// "key=value" gives both; comments and other lines give false.
+bool KeyLine(const std::string& line, std::string& key, std::string& value) {
+  const std::string t = Trim(line);
+  if (t.empty() || t[0] == ';') return false;
+  const auto eq = t.find('=');
+  if (eq == std::string::npos) return false;
+  key = Trim(t.substr(0, eq));
+  value = Trim(t.substr(eq + 1));
+  return true;
+}
+
+struct Lines {
+  std::vector<std::string> lines;
+  std::string eol = "\n";
+};
+
+Lines Load(const std::string& path) {
+  Lines result;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return result;
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  const std::string text = buffer.str();
+  if (text.find("\r\n") != std::string::npos) result.eol = "\r\n";
+  std::size_t start = 0;
+  while (start < text.size()) {
+    auto end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    result.lines.push_back(line);
+    start = end + 1;
+  }
+  return result;
+}
+
+bool MakeFolders(const std::string& folder) {
+  std::string partial;
+  for (std::size_t i = 0; i < folder.size(); ++i) {
+    partial += folder[i];
+    if ((folder[i] == '/' || i + 1 == folder.size()) && partial != "/") {
+      if (::mkdir(partial.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+IniFile::IniFile(std::string fileName) : fileName_(std::move(fileName)) {}
+
+std::string IniFile::Folder() {
+  std::string folder;
+  if (const char* dir = std::getenv("VELMORA_INI_DIR"); dir && *dir) {
+    folder = dir;
+  } else if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
+    folder = std::string(xdg) + "/velmora";
+  } else if (const char* home = std::getenv("HOME"); home && *home) {
+    folder = std::string(home) + "/.config/velmora";
+  } else {
+    folder = ".";
+  }
+  if (folder.back() != '/') folder += '/';
+  return folder;
+}
+
+std::string IniFile::Path() const { return Folder() + fileName_; }
+
+std::string IniFile::ReadString(const std::string& section, const std::string& key,
+                                const std::string& def) const {
+  const Lines file = Load(Path());
+  bool inSection = false;
+  for (const std::string& line : file.lines) {
+    std::string name, k, v;
+    if (SectionName(line, name)) {
+      inSection = SameName(name, section);
+    } else if (inSection && KeyLine(line, k, v) && SameName(k, key)) {
+      // A value in matching quotes is given without them, as the profile
+      // functions do.
+      if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        v = v.substr(1, v.size() - 2);
+      if (v.size() > MaxStringLength) v.resize(MaxStringLength);
+      return v;
+    }
+  }
+  return def;
+}
+
+bool IniFile::ParseInteger(const std::string& text, int& value) {
+  std::string s = text;
+  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) s = "$" + s.substr(2);
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  if (i < s.size() && s[i] == '$') {
+    ++i;
+    if (i == s.size() || s.size() - i > 8) return false;
+    std::uint32_t v = 0;
+    for (; i < s.size(); ++i) {
+      const char c = s[i];
+      int d;
+      if (c >= '0' && c <= '9') d = c - '0';
+      else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+      else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+      else return false;
+      v = v * 16 + static_cast<std::uint32_t>(d);
+    }
+    // Eight hex digits fill all 32 bits, as the run-time's conversion does.
+    const auto bits = static_cast<std::int32_t>(v);
+    value = negative ? -bits : bits;
+    return true;
+  }
+  if (i == s.size()) return false;
+  std::int64_t v = 0;
+  for (; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    v = v * 10 + (s[i] - '0');
+    if (v > 2147483648LL) return false;
+  }
+  if (negative) v = -v;
+  if (v > 2147483647LL || v < -2147483648LL) return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
+int IniFile::ReadInteger(const std::string& section, const std::string& key, int def) const {
+  int value = def;
+  return ParseInteger(ReadString(section, key, ""), value) ? value : def;
+}
+
+bool IniFile::ReadBool(const std::string& section, const std::string& key, bool def) const {
+  return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+void IniFile::WriteString(const std::string& section, const std::string& key,
+                          const std::string& value) {
+  Lines file = Load(Path());
+  auto& lines = file.lines;
+  const std::string entry = key + "=" + value;
+
+  std::size_t sectionLine = lines.size();
+  std::size_t lastInSection = 0;
+  bool written = false;
+  bool inSection = false;
+  for (std::size_t i = 0; i < lines.size() && !written; ++i) {
+    std::string name, k, v;
+    if (SectionName(lines[i], name)) {
+      if (inSection) break;  // the section ended without the key
+      inSection = SameName(name, section);
+      if (inSection) sectionLine = lastInSection = i;
+    } else if (inSection) {
+      if (KeyLine(lines[i], k, v) && SameName(k, key)) {
+        lines[i] = entry;
+        written = true;
+      } else if (!Trim(lines[i]).empty()) {
+        lastInSection = i;
+      }
+    }
+  }
+  if (!written) {
+    if (sectionLine == lines.size()) {
+      lines.push_back("[" + section + "]");
+      lines.push_back(entry);
+    } else {
+      lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(lastInSection + 1), entry);
+    }
+  }
+
+  std::string text;
+  for (const std::string& line : lines) text += line + file.eol;
+  try {
+    if (!MakeFolders(Folder())) throw EInOutError(ioAccessDenied);
+    WriteFileReplacing(Path(), std::vector<std::uint8_t>(text.begin(), text.end()));
+  } catch (const EInOutError&) {
+    throw EIniFileError("Unable to write to " + fileName_);
+  }
+}
+
+void IniFile::WriteInteger(const std::string& section, const std::string& key, int value) {
+  WriteString(section, key, std::to_string(value));
+}
+
+void IniFile::WriteBool(const std::string& section, const std::string& key, bool value) {
+  WriteString(section, key, value ? "1" : "0");
+}

@@ -1,0 +1,183 @@
+#include "platform/fileio.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/paths.h"
+
+std::string IoErrorText(int code) {
+  switch (code) {
+    case ioFileNotFound: return "File not found";
+    case ioInvalidFilename: return "Invalid filename";
+    case ioTooManyOpenFiles: return "Too many open files";
+    case ioAccessDenied: return "File access denied";
+    case ioReadBeyondEnd: return "Read beyond end of file";
+    case ioDiskFull: return "Disk full";
+    case ioInvalidNumericInput: return "Invalid numeric input";
+    default: return "I/O error " + std::to_string(code);
+  }
+}
+
+int IoErrorFromErrno(int err) {
+  switch (err) {
+    case ENOENT: return ioFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case EINVAL:
+    case ELOOP: return ioInvalidFilename;
+    case EMFILE:
+    case ENFILE: return ioTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY: return ioAccessDenied;
+    case ENOSPC:
+    case EDQUOT: return ioDiskFull;
+    default: return err;
+  }
+}
+
+EInOutError::EInOutError(int code) : EInOutError(code, IoErrorText(code)) {}
+EInOutError::EInOutError(int code, const std::string& text)
+    : std::runtime_error(text), ErrorCode(code) {}
+
+namespace {
+[[noreturn]] void ThrowErrno() { throw EInOutError(IoErrorFromErrno(errno)); }
+}  // namespace
+
+ByteFile::ByteFile(const std::string& path, Mode mode) {
+  if (path.empty()) throw EInOutError(ioInvalidFilename);
+  const std::string native = NativePath(path);
+  fd_ = ::open(native.c_str(), (mode == Mode::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+  if (fd_ < 0) ThrowErrno();
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd_);
+    fd_ = -1;
+    throw EInOutError(ioAccessDenied);
+  }
+}
+
+ByteFile::~ByteFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::uint64_t ByteFile::Size() const {
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) ThrowErrno();
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+void ByteFile::Seek(std::uint64_t offset) {
+  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) ThrowErrno();
+}
+
+void ByteFile::Read(void* buffer, std::size_t count) {
+  auto* out = static_cast<char*>(buffer);
+  while (count > 0) {
+    const ssize_t got = ::read(fd_, out, count);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno();
+    }
+    if (got == 0) throw EInOutError(ioReadBeyondEnd);
+    out += got;
+    count -= static_cast<std::size_t>(got);
+  }
+}
+
+void ByteFile::Write(const void* buffer, std::size_t count) {
+  const auto* in = static_cast<const char*>(buffer);
+  while (count > 0) {
+    const ssize_t put = ::write(fd_, in, count);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno();
+    }
+    if (put == 0) throw EInOutError(ioDiskFull);
+    in += put;
+    count -= static_cast<std::size_t>(put);
+  }
+}
+
+std::uint8_t ByteFile::ReadByte() {
+  std::uint8_t b = 0;
+  Read(&b, 1);
+  return b;
+}
+
+std::uint16_t ByteFile::ReadWord() {
+  std::uint8_t b[2];
+  Read(b, 2);
+  return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
+}
+
+void ByteFile::WriteByte(std::uint8_t value) { Write(&value, 1); }
+
+void ByteFile::WriteWord(std::uint16_t value) {
+  const std::uint8_t b[2] = {static_cast<std::uint8_t>(value & 0xFF),
+                             static_cast<std::uint8_t>(value >> 8)};
+  Write(b, 2);
+}
+
+void ByteFile::Close() {
+  if (fd_ < 0) return;
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0 && errno != EINTR) ThrowErrno();
+}
+
+std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
+  ByteFile file(path, ByteFile::Mode::Read);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.Size()));
+  if (!bytes.empty()) file.Read(bytes.data(), bytes.size());
+  file.Close();
+  return bytes;
+}
+
+void WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  if (path.empty()) throw EInOutError(ioInvalidFilename);
+  const std::string native = NativePath(path);
+  struct stat st {};
+  if (::stat(native.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) throw EInOutError(ioAccessDenied);
+
+  std::string temp = FolderPart(native) + ".velmora-XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) ThrowErrno();
+  auto fail = [&](int code) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    throw EInOutError(code);
+  };
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) fail(IoErrorFromErrno(errno));
+    if (put == 0) fail(ioDiskFull);
+    done += static_cast<std::size_t>(put);
+  }
+  if (::fsync(fd) != 0) fail(IoErrorFromErrno(errno));
+  // Keep the old file's permissions; a new file gets the usual ones.
+  const mode_t keep = (::stat(native.c_str(), &st) == 0) ? (st.st_mode & 07777) : 0;
+  mode_t wanted = keep;
+  if (!keep) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    wanted = 0666 & ~mask;
+  }
+  if (::fchmod(fd, wanted) != 0) fail(IoErrorFromErrno(errno));
+  if (::close(fd) != 0) {
+    ::unlink(temp.c_str());
+    ThrowErrno();
+  }
+  if (::rename(temp.c_str(), native.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    throw EInOutError(IoErrorFromErrno(err));
+  }
+}

@@ -1,0 +1,61 @@
+#pragma once
+// Byte file I/O for the game's and our own binary files. Every failure throws
+// EInOutError carrying the run-time error code the failure texts are keyed by.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+enum IoErrorCode : int {
+  ioFileNotFound = 2,
+  ioInvalidFilename = 3,
+  ioTooManyOpenFiles = 4,
+  ioAccessDenied = 5,
+  ioReadBeyondEnd = 100,
+  ioDiskFull = 101,
+  ioInvalidNumericInput = 106,
+};
+
+// "File not found", "Read beyond end of file", ... or "I/O error %d".
+std::string IoErrorText(int code);
+
+// Maps an errno value onto the run-time code; unknown values pass through.
+int IoErrorFromErrno(int err);
+
+class EInOutError : public std::runtime_error {
+ public:
+  explicit EInOutError(int code);
+  EInOutError(int code, const std::string& text);
+  int ErrorCode;
+};
+
+// One open file, closed when it goes out of scope. Opening a folder fails
+// with "File access denied", as it does on the game's own platform.
+class ByteFile {
+ public:
+  enum class Mode { Read, ReadWrite };
+  ByteFile(const std::string& path, Mode mode);
+  ~ByteFile();
+  ByteFile(const ByteFile&) = delete;
+  ByteFile& operator=(const ByteFile&) = delete;
+
+  std::uint64_t Size() const;
+  void Seek(std::uint64_t offset);
+  void Read(void* buffer, std::size_t count);   // short read: code 100
+  void Write(const void* buffer, std::size_t count);  // short write: code 101
+  std::uint8_t ReadByte();
+  std::uint16_t ReadWord();  // little-endian
+  void WriteByte(std::uint8_t value);
+  void WriteWord(std::uint16_t value);  // little-endian
+  void Close();  // reports a failing close; the destructor closes silently
+
+ private:
+  int fd_ = -1;
+};
+
+// The whole file in one read.
+std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
+
+// Writes a temporary file beside `path` and renames it over `path` only when
+// every byte is on disk, so a failure never destroys the file that was there.
+void WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes);

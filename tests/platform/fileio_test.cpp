@@ -1,0 +1,84 @@
+#include "platform/fileio.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "platform/paths.h"
+#include "support/testenv.h"
+
+namespace {
+
+TEST(IoErrorText, FixedTexts) {
+  EXPECT_EQ(IoErrorText(2), "File not found");
+  EXPECT_EQ(IoErrorText(3), "Invalid filename");
+  EXPECT_EQ(IoErrorText(4), "Too many open files");
+  EXPECT_EQ(IoErrorText(5), "File access denied");
+  EXPECT_EQ(IoErrorText(100), "Read beyond end of file");
+  EXPECT_EQ(IoErrorText(101), "Disk full");
+  EXPECT_EQ(IoErrorText(106), "Invalid numeric input");
+  EXPECT_EQ(IoErrorText(32), "I/O error 32");
+}
+
+int OpenFailure(const std::string& path, ByteFile::Mode mode) {
+  try {
+    ByteFile f(path, mode);
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.what(), IoErrorText(e.ErrorCode));
+    return e.ErrorCode;
+  }
+  return 0;
+}
+
+TEST(ByteFile, OpenFailuresMapToRunTimeCodes) {
+  TempDir dir;
+  WriteBytes(dir.file("plain"), {1, 2});
+  EXPECT_EQ(OpenFailure(dir.file("missing"), ByteFile::Mode::Read), 2);
+  EXPECT_EQ(OpenFailure(dir.file("plain") + "/below", ByteFile::Mode::Read), 3);
+  EXPECT_EQ(OpenFailure("", ByteFile::Mode::Read), 3);
+  EXPECT_EQ(OpenFailure(dir.path().string(), ByteFile::Mode::Read), 5);
+  EXPECT_EQ(OpenFailure(dir.path().string(), ByteFile::Mode::ReadWrite), 5);
+  if (::geteuid() != 0) {
+    ::chmod(dir.file("plain").c_str(), 0400);
+    EXPECT_EQ(OpenFailure(dir.file("plain"), ByteFile::Mode::ReadWrite), 5);
+    EXPECT_EQ(OpenFailure(dir.file("plain"), ByteFile::Mode::Read), 0);
+  }
+}
+
+TEST(ByteFile, WordsAreLittleEndianAndShortReadsFail) {
+  TempDir dir;
+  WriteBytes(dir.file("f"), {0x34, 0x12, 0xFF});
+  ByteFile f(dir.file("f"), ByteFile::Mode::ReadWrite);
+  EXPECT_EQ(f.ReadWord(), 0x1234);
+  try {
+    f.ReadWord();
+    FAIL();
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.ErrorCode, 100);
+  }
+  f.Seek(1);
+  f.WriteWord(0xBEEF);
+  f.Close();
+  EXPECT_EQ(ReadBytes(dir.file("f")), (std::vector<std::uint8_t>{0x34, 0xEF, 0xBE}));
+}
+
+TEST(WriteFileReplacing, ReplacesWholeAndLeavesNoTemporary) {
+  TempDir dir;
+  WriteBytes(dir.file("a.lcd"), {9, 9, 9, 9});
+  WriteFileReplacing(dir.file("a.lcd"), {1, 2});
+  EXPECT_EQ(ReadBytes(dir.file("a.lcd")), (std::vector<std::uint8_t>{1, 2}));
+  EXPECT_THROW(WriteFileReplacing(dir.path().string(), {1}), EInOutError);
+  EXPECT_THROW(WriteFileReplacing(dir.file("none/a.lcd"), {1}), EInOutError);
+  int entries = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir.path())) entries += e.exists();
+  EXPECT_EQ(entries, 1);
+}
+
+TEST(Paths, FolderPartAndNativeNames) {
+  EXPECT_EQ(FolderPart("C:\\GP2\\GP2.EXE"), "C:\\GP2\\");
+  EXPECT_EQ(FolderPart("/games/gp2/GP2.EXE"), "/games/gp2/");
+  EXPECT_EQ(FolderPart("C:GP2.EXE"), "C:");
+  EXPECT_EQ(FolderPart("GP2.EXE"), "");
+  EXPECT_EQ(NativePath("/games/gp2/bitmaps\\cpithi.pcx"), "/games/gp2/bitmaps/cpithi.pcx");
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+#pragma once
+// A private folder per test, with VELMORA_INI_DIR pointing into it, so no
+// test sees another's LCD.INI or files.
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/messagesink.h"
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "velmora-test-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ec);
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Sets VELMORA_INI_DIR to a fresh folder for the lifetime of the object.
+class ScopedIniDir {
+ public:
+  ScopedIniDir() { ::setenv("VELMORA_INI_DIR", dir_.path().c_str(), 1); }
+  ~ScopedIniDir() { ::unsetenv("VELMORA_INI_DIR"); }
+  std::string iniPath() const { return dir_.file("LCD.INI"); }
+  const TempDir& dir() const { return dir_; }
+
+ private:
+  TempDir dir_;
+};
+
+inline void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::vector<std::uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+inline std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Keeps every message the core shows, instead of showing it.
+class RecordingSink : public MessageSink {
+ public:
+  struct Message {
+    std::string caption, text;
+    MessageKind kind;
+  };
+  RecordingSink() { previous_ = SetMessageSink(this); }
+  ~RecordingSink() override { SetMessageSink(previous_); }
+  void ShowMessage(const std::string& caption, const std::string& text, MessageKind kind) override {
+    messages.push_back({caption, text, kind});
+  }
+  std::vector<Message> messages;
+
+ private:
+  MessageSink* previous_ = nullptr;
+};
