@@ -1,0 +1,97 @@
+#pragma once
+// The cockpit mask: the places of every live element of the GP2 cockpit, as
+// stored in GP2.EXE, in our LCD files and (29 LED places) in VLX files.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// A table numbered from 1, as the game's tables are documented.
+template <class T, std::size_t N>
+struct OneBased {
+  std::array<T, N> values{};
+  T& operator[](std::size_t n) { return values[n - 1]; }
+  const T& operator[](std::size_t n) const { return values[n - 1]; }
+  static constexpr std::size_t Count = N;
+  bool operator==(const OneBased&) const = default;
+};
+
+struct TLcdPos {
+  std::int32_t X = 0, DX = 0, Y = 0, DY = 0;
+  bool operator==(const TLcdPos&) const = default;
+};
+struct TMaskPoint {
+  std::int32_t X = 0, Y = 0;
+  bool operator==(const TMaskPoint&) const = default;
+};
+struct TMaskSize {
+  std::int32_t Width = 0, Height = 0;
+  bool operator==(const TMaskSize&) const = default;
+};
+
+inline constexpr std::size_t kLcdCount = 155;
+inline constexpr std::size_t kLedCount = 39;
+inline constexpr std::size_t kItemCount = 22;
+inline constexpr std::size_t kVlxLedCount = 29;
+inline constexpr std::size_t kMaskValueCount = 969;
+
+// Every value is signed and unclamped: editing may leave -1 or 70000, and
+// only the stored width (byte or word) cuts it when written out.
+struct CockpitMask {
+  std::int32_t LcdShift = 0;
+  OneBased<TLcdPos, kLcdCount> LcdPos;
+  OneBased<std::int32_t, 4> AuxWords;
+  OneBased<TMaskPoint, kLedCount> LedPos;
+  OneBased<std::int32_t, 4> AuxBytes;
+  OneBased<TMaskPoint, kLedCount> LedPos2;
+  OneBased<TMaskSize, kItemCount> ItemSize;
+  OneBased<TMaskSize, kItemCount> ItemSize2;
+  OneBased<TMaskPoint, kItemCount> ItemPos;
+  OneBased<TMaskPoint, kItemCount> ItemPos2;
+  OneBased<std::int32_t, 8> LedColours;
+  bool operator==(const CockpitMask&) const = default;
+};
+
+// The program-wide mask the windows edit.
+CockpitMask& Mask();
+
+extern const OneBased<const char*, kLcdCount> LcdNames;
+extern const OneBased<const char*, kLedCount> LedNames;
+extern const OneBased<const char*, kItemCount> ItemNames;
+extern const OneBased<int, kLedCount> LedSizeItem;  // item whose size LED n takes
+
+// A DY of 8 or more carries into Y; DX and negative DY stay.
+void NormaliseLcdPos(CockpitMask& mask);
+void NormaliseLcdPos();
+
+// Where the LCD text marker stands on the 640x480 picture.
+int LcdMarkerLeft(const TLcdPos& pos);
+int LcdMarkerTop(const TLcdPos& pos, int lcdShift);
+// The entry a marker dropped with its top-left corner at (left, top) stands
+// for: the exact inverse of the placement where one exists, else the nearest.
+TLcdPos LcdMarkerFromDrop(int left, int top, int lcdShift);
+
+// One value of the mask order, with its stored width and GP2.EXE offset.
+struct MaskValue {
+  std::int32_t* value;
+  int width;              // 1 byte or 2 (a 16-bit word)
+  std::uint32_t offset;   // in GP2.EXE
+  std::string name;       // "LcdShift", "LcdPos[1].X", "ItemSize[22].Height"
+};
+// Walks all 969 values in mask order. The one place the order is written.
+void ForEachMaskValue(CockpitMask& mask, const std::function<void(const MaskValue&)>& visit);
+
+// The whole-mask transfers. Each reports its own failure through the message
+// sink and returns false; a failed load leaves the mask exactly as it was.
+bool LcdImport(const std::string& gp2Exe, CockpitMask& mask);
+bool LcdExport(const std::string& gp2Exe, const CockpitMask& mask);
+bool MaskFileLoad(const std::string& lcdFile, CockpitMask& mask);
+bool MaskFileSave(const std::string& lcdFile, const CockpitMask& mask);
+bool VlxFileImport(const std::string& vlxFile, CockpitMask& mask);
+// The same on the program-wide mask.
+bool LcdImport(const std::string& gp2Exe);
+bool LcdExport(const std::string& gp2Exe);
+bool MaskFileLoad(const std::string& lcdFile);
+bool MaskFileSave(const std::string& lcdFile);
+bool VlxFileImport(const std::string& vlxFile);
