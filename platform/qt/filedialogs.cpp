@@ -1,0 +1,54 @@
+#include "platform/qt/filedialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QStringList>
+
+std::string QtFilterFromPairs(const std::string& pairs) {
+  const QStringList parts = QString::fromStdString(pairs).split('|');
+  QStringList filters;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    // Qt reads the patterns from the text's brackets; make sure they are there.
+    const QString text = parts[i];
+    const QString patterns = QString(parts[i + 1]).replace(';', ' ');
+    filters << (text.contains('(') ? text : text + " (" + patterns + ")");
+  }
+  return filters.join(";;").toStdString();
+}
+
+namespace {
+
+class QtFileDialogs : public FileDialogProvider {
+ public:
+  std::optional<std::string> Choose(const FileDialogRequest& r) override {
+    QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(r.title),
+                       QString::fromStdString(r.initialDir),
+                       QString::fromStdString(QtFilterFromPairs(r.filter)));
+    dialog.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // Overwriting an LCD file asks nothing: it is the command's behaviour.
+    if (r.save) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!r.defaultExt.empty()) {
+      std::string ext = r.defaultExt;
+      if (ext.front() == '.') ext.erase(0, 1);
+      dialog.setDefaultSuffix(QString::fromStdString(ext));
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().first().toStdString();
+  }
+};
+
+FileDialogProvider* installed = nullptr;
+
+}  // namespace
+
+FileDialogProvider& FileDialogs() {
+  static QtFileDialogs qtDialogs;
+  return installed ? *installed : qtDialogs;
+}
+
+FileDialogProvider* SetFileDialogProvider(FileDialogProvider* provider) {
+  FileDialogProvider* previous = installed;
+  installed = provider;
+  return previous;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// File dialogs behind an indirection, so a test can script the user's choice.
+#include <optional>
+#include <string>
+
+struct FileDialogRequest {
+  std::string title;
+  std::string filter;      // "LCD Files (*.LCD)|*.LCD", pairs of text|pattern
+  std::string initialDir;  // may be empty
+  std::string defaultExt;  // ".LCD" for save dialogs; may be empty
+  bool save = false;
+};
+
+class FileDialogProvider {
+ public:
+  virtual ~FileDialogProvider() = default;
+  // The chosen file, or nothing when the user cancelled.
+  virtual std::optional<std::string> Choose(const FileDialogRequest& request) = 0;
+};
+
+// The installed provider; the Qt file dialog until another is installed.
+FileDialogProvider& FileDialogs();
+FileDialogProvider* SetFileDialogProvider(FileDialogProvider* provider);
+
+// "LCD Files (*.LCD)|*.LCD" -> "LCD Files (*.LCD)", one Qt filter a pair.
+std::string QtFilterFromPairs(const std::string& pairs);
