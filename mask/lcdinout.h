@@ -82,6 +82,45 @@ struct MaskValue {
 // Walks all 969 values in mask order. The one place the order is written.
 void ForEachMaskValue(CockpitMask& mask, const std::function<void(const MaskValue&)>& visit);
 
+// ---------------------------------------------------------------------------
+// Where each value lives in GP2.EXE (byte offsets from the start of the file).
+
+struct TLcdOffsets {
+  std::uint32_t X, DX, Y, DY;
+};
+struct TPointOffsets {
+  std::uint32_t X, Y;
+};
+struct TSizeOffsets {
+  std::uint32_t Width, Height;
+};
+
+inline constexpr std::uint32_t LcdShiftOffset = 0xEA3A2;
+// The LCD text positions follow no rule; several entries share bytes.
+extern const OneBased<TLcdOffsets, kLcdCount> LcdOffsets;
+extern const OneBased<std::uint32_t, 4> AuxWordOffsets;
+// LED records are 8 bytes; records 30 to 32 are unused, so LED 30 takes record 33.
+extern const OneBased<TPointOffsets, kLedCount> LedOffsets;
+extern const OneBased<std::uint32_t, 4> AuxByteOffsets;
+extern const OneBased<TPointOffsets, kLedCount> LedOffsets2;
+// Item records are 32 bytes: X +0, Y +4, Width +16, Height +20.
+extern const OneBased<TSizeOffsets, kItemCount> ItemSizeOffsets;
+extern const OneBased<TSizeOffsets, kItemCount> ItemSizeOffsets2;
+extern const OneBased<TPointOffsets, kItemCount> ItemPosOffsets;
+extern const OneBased<TPointOffsets, kItemCount> ItemPosOffsets2;
+// RPM rows 4, 3, 2, 1, then warning LEDs 1, 2, 3, 4.
+extern const OneBased<std::uint32_t, 8> LedColourOffsets;
+// The 29 LED places in a VLX file: 8-byte records from offset 244, X at +0, Y at +4.
+extern const OneBased<TPointOffsets, kVlxLedCount> VlxLedOffsets;
+
+// The smallest file that holds every mask offset; a shorter file cannot be GP2.EXE.
+std::uint64_t Gp2ExeRequiredSize();
+
+// An LCD file: the 969 values in mask order at their stored widths (1313
+// bytes), then a reserved block of 1000 zero bytes.
+inline constexpr std::size_t kLcdFileDataSize = 1313;
+inline constexpr std::size_t kLcdFileSize = 2313;
+
 // The whole-mask transfers. Each reports its own failure through the message
 // sink and returns false; a failed load leaves the mask exactly as it was.
 bool LcdImport(const std::string& gp2Exe, CockpitMask& mask);
