@@ -101,6 +101,11 @@ const char* FuelStateName(FuelState state) {
   return "unknown";
 }
 
+bool FuelBoxAfterImport(FuelState state, bool current) {
+  if (state == FuelState::Unknown) return current;
+  return state == FuelState::On;
+}
+
 int ClampRpm(long long rpm) {
   if (rpm < kRpmMin) return kRpmMin;
   if (rpm > kRpmMax) return kRpmMax;

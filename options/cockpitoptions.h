@@ -73,6 +73,8 @@ enum class FuelState { Off, On, Unknown };
 FuelState FuelStateFromByte(std::uint8_t value);
 std::uint8_t FuelByte(bool on);
 const char* FuelStateName(FuelState state);  // "off", "on", "unknown"
+// The fuel box after an Import: On and Off set it, Unknown leaves `current`.
+bool FuelBoxAfterImport(FuelState state, bool current);
 
 // ---- LED colour codes -------------------------------------------------------
 

@@ -33,12 +33,6 @@ void PokeInt32(std::vector<std::uint8_t>& image, std::uint32_t offset, std::int3
   for (int i = 0; i < 4; ++i) image[offset + static_cast<std::uint32_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-std::int32_t PeekInt32(const std::vector<std::uint8_t>& image, std::uint32_t offset) {
-  std::uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(image[offset + static_cast<std::uint32_t>(i)]) << (8 * i);
-  return static_cast<std::int32_t>(v);
-}
-
 TEST(CockpitOptionsLayout, OffsetsAndFileOrder) {
   EXPECT_EQ(AidMaskOffset(0), 0x12AF14u);
   EXPECT_EQ(AidMaskOffset(4), 0x12AF18u);
@@ -90,6 +84,11 @@ TEST(CockpitOptionsFuel, SwitchByte) {
   EXPECT_EQ(FuelByte(true), 0xEB);
   EXPECT_EQ(FuelByte(false), 0x74);
   EXPECT_STREQ(FuelStateName(FuelState::Unknown), "unknown");
+  for (bool current : {false, true}) {
+    EXPECT_EQ(FuelBoxAfterImport(FuelState::Unknown, current), current);
+    EXPECT_TRUE(FuelBoxAfterImport(FuelState::On, current));
+    EXPECT_FALSE(FuelBoxAfterImport(FuelState::Off, current));
+  }
 }
 
 TEST(CockpitOptionsRpm, StoredValuesAndSpinTexts) {
@@ -236,7 +235,6 @@ TEST(CockpitOptionsWrite, ImportThenExportOnlyClearsBitSevenAndSettlesFuel) {
   expected[AidMaskOffset(1)] = 0x7F;  // was 0xFF
   expected[kFuelSwitchOffset] = 0x74;  // was 0x90
   EXPECT_EQ(ReadBytes(gp2), expected);
-  EXPECT_EQ(PeekInt32(expected, 0x139958), 12345);
 }
 
 TEST(CockpitOptionsWrite, RefusesAFileTooShortAndWritesNothing) {
