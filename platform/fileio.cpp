@@ -143,7 +143,11 @@ void WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>
   if (path.empty()) throw EInOutError(ioInvalidFilename);
   const std::string native = NativePath(path);
   struct stat st {};
-  if (::stat(native.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) throw EInOutError(ioAccessDenied);
+  if (::stat(native.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) throw EInOutError(ioAccessDenied);
+    // The rename would get past a write-protected file; refuse as opening it would.
+    if (::access(native.c_str(), W_OK) != 0) throw EInOutError(IoErrorFromErrno(errno));
+  }
 
   std::string temp = FolderPart(native) + ".velmora-XXXXXX";
   const int fd = ::mkstemp(temp.data());
