@@ -1,0 +1,341 @@
+#include "app/Main.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "app/ToolBarPicture.h"
+#include "app/UnitGlobal.h"
+#include "platform/IniFile.h"
+#include "platform/paths.h"
+#include "platform/qt/ColorList.h"
+#include "platform/qt/formfont.h"
+#include "platform/qt/guard.h"
+
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
+  setObjectName("MainForm");
+  setFont(FormFont());
+  setWindowIcon(ToolBarPicture::Icon(ToolBarPicture::Application));
+  resize(672, 525);
+
+  MdiArea = new QMdiArea(this);
+  MdiArea->setObjectName("MdiArea");
+  MdiArea->setBackground(palette().brush(QPalette::Dark));  // the desktop's work-space colour
+  MdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setCentralWidget(MdiArea);
+
+  createActions();
+  createMenus();
+  createToolBar();
+  createStatusBar();
+  createFileDialogs();
+  NoCockpitState();
+  // Enabled at start; it follows the state from the first change on.
+  SpeedButton6->setEnabled(true);
+
+  Guarded([] { IniFile().WriteString("Paths", "Application", ProgramFolder()); });
+  VersionText = "Version 1.0";
+  setWindowTitle("Velmora Professional");
+  ColorComboBox1->SetColorValue(IniFile().ReadInteger("Options", "Color", 255));
+}
+
+TMainForm::~TMainForm() = default;
+
+QAction* TMainForm::NewAction(const char* name, const QString& text,
+                              void (TMainForm::*handler)()) {
+  auto* action = new QAction(text, this);
+  action->setObjectName(name);
+  if (handler) connect(action, &QAction::triggered, this, guarded([this, handler] { (this->*handler)(); }));
+  return action;
+}
+
+void TMainForm::createActions() {
+  LoadCockpitFromPCXFile1 = NewAction("LoadCockpitFromPCXFile1", "Load Cockpit From PC&X File",
+                                      &TMainForm::LoadCockpitFromPCXFile1Click);
+  LoadCurrentSVGACockpit1 = NewAction("LoadCurrentSVGACockpit1", "Load Current &SVGA Cockpit",
+                                      &TMainForm::LoadCurrentSVGACockpit1Click);
+  CloseFile1 = NewAction("CloseFile1", "&Close File", nullptr);  // has no action
+  LoadMaskfromLCDfile1 = NewAction("LoadMaskfromLCDfile1", "Load Mask from LCD file",
+                                   &TMainForm::LoadMaskfromLCDfile1Click);
+  LoadMaskfromGP21 = NewAction("LoadMaskfromGP21", "Load Mask from GP2",
+                               &TMainForm::LoadMaskfromGP21Click);
+  SaveMasktoLCDFile1 = NewAction("SaveMasktoLCDFile1", "&Save Mask to LCD File",
+                                 &TMainForm::SaveMasktoLCDFile1Click);
+  ImportMaskfromVLXfile1 = NewAction("ImportMaskfromVLXfile1", "Import Mask from VLX file",
+                                     &TMainForm::ImportMaskfromVLXfile1Click);
+  PatchGP21 = NewAction("PatchGP21", "&Patch GP2", &TMainForm::PatchGP21Click);
+  Exit1 = NewAction("Exit1", "&Exit", &TMainForm::Exit1Click);
+
+  CockpitOptions1 = NewAction("CockpitOptions1", "&Cockpit Options", &TMainForm::CockpitOptions1Click);
+  LaunchGP21 = NewAction("LaunchGP21", "Launch GP2", &TMainForm::LaunchGP21Click);
+  LaunchGraphicsProgram1 = NewAction("LaunchGraphicsProgram1", "Launch Graphics Program",
+                                     &TMainForm::LaunchGraphicsProgram1Click);
+  DamageIndicator1 = NewAction("DamageIndicator1", "Damage Indicator",
+                               &TMainForm::DamageIndicator1Click);
+  DamageIndicator1->setVisible(false);
+
+  ConfigurationCenter1 = NewAction("ConfigurationCenter1", "&Configuration Center",
+                                   &TMainForm::ConfigurationCenter1Click);
+
+  Help2 = NewAction("Help2", "Help", nullptr);  // has no action
+  Help2->setVisible(false);
+  Help2->setEnabled(false);
+  AboutVelmora1 = NewAction("AboutVelmora1", "&About Velmora", &TMainForm::AboutVelmora1Click);
+}
+
+void TMainForm::createMenus() {
+  const auto separator = [](QMenu* menu, const char* name) {
+    QAction* line = menu->addSeparator();
+    line->setObjectName(name);
+    return line;
+  };
+
+  File1 = menuBar()->addMenu("&File");
+  File1->setObjectName("File1");
+  File1->addAction(LoadCockpitFromPCXFile1);
+  File1->addAction(LoadCurrentSVGACockpit1);
+  File1->addAction(CloseFile1);
+  separator(File1, "N1");
+  File1->addAction(LoadMaskfromLCDfile1);
+  File1->addAction(LoadMaskfromGP21);
+  File1->addAction(SaveMasktoLCDFile1);
+  separator(File1, "N2");
+  File1->addAction(ImportMaskfromVLXfile1);
+  separator(File1, "N3");
+  File1->addAction(PatchGP21);
+  separator(File1, "N4");
+  File1->addAction(Exit1);
+
+  Options1 = menuBar()->addMenu("&Options");
+  Options1->setObjectName("Options1");
+  Options1->addAction(CockpitOptions1);
+  separator(Options1, "N5");
+  Options1->addAction(LaunchGP21);
+  Options1->addAction(LaunchGraphicsProgram1);
+  N6 = separator(Options1, "N6");
+  N6->setVisible(false);
+  Options1->addAction(DamageIndicator1);
+
+  Configure1 = menuBar()->addMenu("&Configure");
+  Configure1->setObjectName("Configure1");
+  Configure1->addAction(ConfigurationCenter1);
+
+  Help1 = menuBar()->addMenu("&Help");
+  Help1->setObjectName("Help1");
+  Help1->addAction(Help2);
+  N7 = separator(Help1, "N7");
+  N7->setVisible(false);
+  Help1->addAction(AboutVelmora1);
+}
+
+QToolButton* TMainForm::NewSpeedButton(const char* name, int x, const QString& hint, int picture,
+                                       void (TMainForm::*handler)()) {
+  auto* button = new QToolButton(Panel1);
+  button->setObjectName(name);
+  button->setGeometry(x, 4, 23, 23);
+  button->setIcon(ToolBarPicture::Icon(static_cast<ToolBarPicture::Kind>(picture)));
+  button->setIconSize(QSize(17, 17));
+  button->setAutoRaise(true);
+  button->setToolTip(hint);
+  button->setFocusPolicy(Qt::NoFocus);
+  connect(button, &QToolButton::clicked, this, guarded([this, handler] { (this->*handler)(); }));
+  return button;
+}
+
+void TMainForm::createToolBar() {
+  ToolBar1 = new QToolBar(this);
+  ToolBar1->setObjectName("ToolBar1");
+  ToolBar1->setMovable(false);
+  ToolBar1->setFloatable(false);
+  ToolBar1->toggleViewAction()->setVisible(false);
+  ToolBar1->setContextMenuPolicy(Qt::PreventContextMenu);
+  ToolBar1->layout()->setContentsMargins(0, 0, 0, 0);
+  ToolBar1->layout()->setSpacing(0);
+  addToolBar(Qt::TopToolBarArea, ToolBar1);
+
+  // The buttons sit at fixed places on a 31 pixel panel.
+  Panel1 = new QWidget(ToolBar1);
+  Panel1->setObjectName("Panel1");
+  Panel1->setFixedHeight(31);
+  Panel1->setMinimumWidth(380);
+  Panel1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  ToolBar1->addWidget(Panel1);
+
+  SpeedButton1 = NewSpeedButton("SpeedButton1", 4, "Load Cockpit File", ToolBarPicture::LoadMask,
+                                &TMainForm::LoadMaskfromLCDfile1Click);
+  SpeedButton2 = NewSpeedButton("SpeedButton2", 28, "Save to VLX file", ToolBarPicture::SaveMask,
+                                &TMainForm::SaveMasktoLCDFile1Click);
+  SpeedButton3 = NewSpeedButton("SpeedButton3", 68, "Import mask from GP2",
+                                ToolBarPicture::ImportFromGP2, &TMainForm::LoadMaskfromGP21Click);
+  SpeedButton4 = NewSpeedButton("SpeedButton4", 92, "Export mask to GP2",
+                                ToolBarPicture::ExportToGP2, &TMainForm::PatchGP21Click);
+
+  GroupBox1 = new QFrame(Panel1);
+  GroupBox1->setObjectName("GroupBox1");
+  GroupBox1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  GroupBox1->setGeometry(128, 2, 193, 27);
+  Label1 = new QLabel("Selected Mask:", GroupBox1);
+  Label1->setObjectName("Label1");
+  Label1->setGeometry(6, 6, 76, 15);
+  ColorComboBox1 = new ColorList(GroupBox1);
+  ColorComboBox1->setObjectName("ColorComboBox1");
+  ColorComboBox1->setGeometry(81, 3, 109, 21);
+  connect(ColorComboBox1, &ColorList::ColorChanged, this,
+          guarded([this] { ColorComboBox1Change(); }));
+
+  SpeedButton5 = NewSpeedButton("SpeedButton5", 328, "Launch GP2", ToolBarPicture::LaunchGP2,
+                                &TMainForm::LaunchGP21Click);
+  SpeedButton6 = NewSpeedButton("SpeedButton6", 352, "Launch Graphics Program",
+                                ToolBarPicture::LaunchGraphics,
+                                &TMainForm::LaunchGraphicsProgram1Click);
+
+  Button1 = new QPushButton("solid line", Panel1);
+  Button1->setObjectName("Button1");
+  Button1->hide();
+  connect(Button1, &QPushButton::clicked, this, guarded([this] { Button1Click(); }));
+  Button2 = new QPushButton("dottedline", Panel1);
+  Button2->setObjectName("Button2");
+  Button2->hide();
+  connect(Button2, &QPushButton::clicked, this, guarded([this] { Button2Click(); }));
+}
+
+void TMainForm::createStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName("StatusBar1");
+  bar->setSizeGripEnabled(false);
+  auto* panels = new QWidget(bar);
+  auto* row = new QHBoxLayout(panels);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(2);
+  const int widths[] = {90, 250, 75, 50, 75, 50, 50};
+  const char* const texts[] = {"Selected Item:", "", "Position X:", "", "Position Y:", "", ""};
+  for (int i = 0; i < 7; ++i) {
+    auto* panel = new QLabel(texts[i], panels);
+    panel->setObjectName(QString("StatusPanel%1").arg(i));
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setFixedWidth(widths[i]);
+    panel->setIndent(2);
+    row->addWidget(panel);
+    statusPanels_[static_cast<std::size_t>(i)] = panel;
+  }
+  row->addStretch(1);
+  bar->addWidget(panels, 1);
+}
+
+void TMainForm::createFileDialogs() {
+  OpenDialog1.title = "Please select Cockpit File";
+  OpenDialog1.filter = "PCX Files (*.PCX)|*.pcx";
+  SaveDialog1.filter = "LCD Files (*.lcd)|*.lcd";
+  SaveDialog1.defaultExt = ".LCD";
+  SaveDialog1.save = true;
+  OpenDialog2.title = "Please select LCD File";
+  OpenDialog2.filter = "LCD Files (*.LCD)|*.LCD";
+  OpenDialog3.title = "Please select VLX File";
+  OpenDialog3.filter = "VLX Files (*.VLX)|*.VLX";
+}
+
+void TMainForm::LoadedState() {
+  for (QWidget* w : std::initializer_list<QWidget*>{SpeedButton1, SpeedButton2, SpeedButton3,
+                                                    SpeedButton4, SpeedButton6})
+    w->setEnabled(true);
+  for (QAction* a : {CloseFile1, LoadMaskfromLCDfile1, LoadMaskfromGP21, SaveMasktoLCDFile1,
+                     ImportMaskfromVLXfile1, PatchGP21, DamageIndicator1})
+    a->setEnabled(true);
+  CockpitLoaded = true;
+}
+
+void TMainForm::NoCockpitState() {
+  for (QWidget* w : std::initializer_list<QWidget*>{SpeedButton1, SpeedButton2, SpeedButton3,
+                                                    SpeedButton4, SpeedButton6})
+    w->setEnabled(false);
+  for (QAction* a : {CloseFile1, LoadMaskfromLCDfile1, LoadMaskfromGP21, SaveMasktoLCDFile1,
+                     ImportMaskfromVLXfile1, PatchGP21, DamageIndicator1})
+    a->setEnabled(false);
+  CockpitLoaded = false;
+}
+
+void TMainForm::SetCockpitLoaded(bool loaded) {
+  if (loaded)
+    LoadedState();
+  else
+    NoCockpitState();
+}
+
+void TMainForm::ShowToolWindow(QWidget* toolWindow) {
+  if (!toolWindow) return;
+  setEnabled(false);
+  toolWindow->show();
+  toolWindow->raise();
+  toolWindow->activateWindow();
+}
+
+void TMainForm::RefreshMaskColors() {
+  if (!FormSec) return;
+  if (auto* setValues = FormSec->findChild<QAbstractButton*>("SetValues")) setValues->click();
+}
+
+void TMainForm::SetStatusText(int panel, const QString& text) {
+  if (panel >= 0 && panel < 7) statusPanels_[static_cast<std::size_t>(panel)]->setText(text);
+}
+
+QString TMainForm::StatusText(int panel) const {
+  return panel >= 0 && panel < 7 ? statusPanels_[static_cast<std::size_t>(panel)]->text()
+                                 : QString();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  QMainWindow::closeEvent(event);
+  if (event->isAccepted()) emit Closed();
+}
+
+// --- Commands ---------------------------------------------------------------
+
+void TMainForm::LoadCockpitFromPCXFile1Click() {}
+
+void TMainForm::LoadCurrentSVGACockpit1Click() {}
+
+void TMainForm::FromPCXFile() {}
+
+void TMainForm::LoadMaskfromLCDfile1Click() {}
+
+void TMainForm::LoadMaskfromGP21Click() {}
+
+void TMainForm::SaveMasktoLCDFile1Click() {}
+
+void TMainForm::ImportMaskfromVLXfile1Click() {}
+
+void TMainForm::PatchGP21Click() {}
+
+void TMainForm::Exit1Click() { close(); }
+
+void TMainForm::CockpitOptions1Click() { ShowToolWindow(FormCockpitOptions); }
+
+void TMainForm::LaunchGP21Click() {}
+
+void TMainForm::LaunchGraphicsProgram1Click() {}
+
+void TMainForm::DamageIndicator1Click() {}
+
+void TMainForm::ConfigurationCenter1Click() { ShowToolWindow(FormConfigurationCenter); }
+
+void TMainForm::AboutVelmora1Click() { ShowToolWindow(FormAbout); }
+
+void TMainForm::ColorComboBox1Change() {
+  IniFile().WriteInteger("Options", "Color", ColorComboBox1->ColorValue());
+  RefreshMaskColors();
+}
+
+void TMainForm::Button1Click() {}
+
+void TMainForm::Button2Click() {}

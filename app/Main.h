@@ -1,0 +1,147 @@
+#pragma once
+// The main window: an MDI frame with the menu, the tool bar, the status bar
+// and the one piece of state that decides which commands can be used.
+#include <QImage>
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+
+#include "platform/qt/filedialogs.h"
+
+class ColorList;
+class QAction;
+class QFrame;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QPushButton;
+class QToolBar;
+class QToolButton;
+
+class TMainForm : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // Writes the program's folder to `Paths`/`Application`, sets `VersionText`
+  // and selects the stored outline colour.
+  explicit TMainForm(QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  // True while a cockpit picture is loaded and its mask window is open.
+  bool CockpitLoaded = false;
+  // The loaded state: enables the mask commands, sets CockpitLoaded.
+  void LoadedState();
+  // The no-cockpit state: disables the same commands, clears CockpitLoaded.
+  void NoCockpitState();
+  void SetCockpitLoaded(bool loaded);
+
+  // Shows a tool window modeless over the disabled main window; the tool
+  // window enables the main window again when it closes.
+  void ShowToolWindow(QWidget* toolWindow);
+  // Runs the open mask window's colour refresh (a click on its hidden
+  // `SetValues` button); nothing without a mask window.
+  void RefreshMaskColors();
+
+  // Status bar panels 0 to 6.
+  void SetStatusText(int panel, const QString& text);
+  QString StatusText(int panel) const;
+
+  // The MDI children of the loaded cockpit; they clear themselves when the
+  // windows are destroyed.
+  QPointer<QWidget> FormSec;
+  QPointer<QWidget> FormNavigator;
+  QPointer<QWidget> FormDamage;
+  // The tool windows, made once by the start and living for the whole run.
+  QPointer<QWidget> FormAbout;
+  QPointer<QWidget> FormConfigurationCenter;
+  QPointer<QWidget> FormCockpitOptions;
+
+  QMdiArea* MdiArea = nullptr;
+  // The hidden picture holder: the last decoded cockpit picture.
+  QImage PictureHolder;
+
+  // The four file dialogs: pictures, LCD save, LCD open, VLX open.
+  FileDialogRequest OpenDialog1;
+  FileDialogRequest SaveDialog1;
+  FileDialogRequest OpenDialog2;
+  FileDialogRequest OpenDialog3;
+
+  // Menu.
+  QMenu* File1 = nullptr;
+  QAction* LoadCockpitFromPCXFile1 = nullptr;
+  QAction* LoadCurrentSVGACockpit1 = nullptr;
+  QAction* CloseFile1 = nullptr;
+  QAction* LoadMaskfromLCDfile1 = nullptr;
+  QAction* LoadMaskfromGP21 = nullptr;
+  QAction* SaveMasktoLCDFile1 = nullptr;
+  QAction* ImportMaskfromVLXfile1 = nullptr;
+  QAction* PatchGP21 = nullptr;
+  QAction* Exit1 = nullptr;
+  QMenu* Options1 = nullptr;
+  QAction* CockpitOptions1 = nullptr;
+  QAction* LaunchGP21 = nullptr;
+  QAction* LaunchGraphicsProgram1 = nullptr;
+  QAction* N6 = nullptr;  // hidden separator
+  QAction* DamageIndicator1 = nullptr;
+  QMenu* Configure1 = nullptr;
+  QAction* ConfigurationCenter1 = nullptr;
+  QMenu* Help1 = nullptr;
+  QAction* Help2 = nullptr;
+  QAction* N7 = nullptr;  // hidden separator
+  QAction* AboutVelmora1 = nullptr;
+
+  // Tool bar.
+  QToolBar* ToolBar1 = nullptr;
+  QWidget* Panel1 = nullptr;
+  QToolButton* SpeedButton1 = nullptr;  // "Load Cockpit File"
+  QToolButton* SpeedButton2 = nullptr;  // "Save to VLX file"
+  QToolButton* SpeedButton3 = nullptr;  // "Import mask from GP2"
+  QToolButton* SpeedButton4 = nullptr;  // "Export mask to GP2"
+  QFrame* GroupBox1 = nullptr;
+  QLabel* Label1 = nullptr;             // "Selected Mask:"
+  ColorList* ColorComboBox1 = nullptr;
+  QToolButton* SpeedButton5 = nullptr;  // "Launch GP2"
+  QToolButton* SpeedButton6 = nullptr;  // "Launch Graphics Program"
+  QPushButton* Button1 = nullptr;       // "solid line", hidden
+  QPushButton* Button2 = nullptr;       // "dottedline", hidden
+
+  // Command handlers; each runs inside the guard.
+  void LoadCockpitFromPCXFile1Click();
+  void LoadCurrentSVGACockpit1Click();
+  void FromPCXFile();
+  void LoadMaskfromLCDfile1Click();
+  void LoadMaskfromGP21Click();
+  void SaveMasktoLCDFile1Click();
+  void ImportMaskfromVLXfile1Click();
+  void PatchGP21Click();  // also "Export mask to GP2"
+  void Exit1Click();
+  void CockpitOptions1Click();
+  void LaunchGP21Click();
+  void LaunchGraphicsProgram1Click();
+  void DamageIndicator1Click();
+  void ConfigurationCenter1Click();
+  void AboutVelmora1Click();
+  void ColorComboBox1Change();
+  void Button1Click();  // every outline solid
+  void Button2Click();  // every outline dotted
+
+ signals:
+  // The window was closed: the program ends.
+  void Closed();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void createActions();
+  void createMenus();
+  void createToolBar();
+  void createStatusBar();
+  void createFileDialogs();
+
+  QAction* NewAction(const char* name, const QString& text, void (TMainForm::*handler)());
+  QToolButton* NewSpeedButton(const char* name, int x, const QString& hint, int picture,
+                              void (TMainForm::*handler)());
+
+  std::array<QLabel*, 7> statusPanels_{};
+};

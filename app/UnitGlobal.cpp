@@ -1,0 +1,4 @@
+#include "app/UnitGlobal.h"
+
+std::string PCXFileName;
+std::string VersionText;

@@ -1,0 +1,54 @@
+// The program entry: the application, the message boxes, the windows in
+// their start order, and the event loop until the main window closes.
+#include <QApplication>
+#include <QThread>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+
+#include "app/Main.h"
+#include "app/VelmoraStart.h"
+#include "platform/qt/MessageBoxSink.h"
+
+namespace {
+
+bool Set(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+// A local X display (":0", ":99.0") has its socket in /tmp/.X11-unix; a
+// remote one ("host:10") cannot be checked here and is left to Qt.
+bool LocalDisplayMissing(const std::string& display) {
+  if (display.empty() || display[0] != ':') return false;
+  const std::string number = display.substr(1, display.find('.') - 1);
+  struct stat info {};
+  return ::stat(("/tmp/.X11-unix/X" + number).c_str(), &info) != 0;
+}
+
+bool DisplayAvailable() {
+  if (Set("QT_QPA_PLATFORM") || Set("WAYLAND_DISPLAY")) return true;
+  return Set("DISPLAY") && !LocalDisplayMissing(std::getenv("DISPLAY"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!DisplayAvailable()) {
+    std::fprintf(stderr,
+                 "velmora: no display to open its windows on; without a desktop run it "
+                 "as: xvfb-run -a %s\n",
+                 argc > 0 ? argv[0] : "velmora");
+    return 1;
+  }
+
+  QApplication app(argc, argv);
+  MessageBoxSink messageBoxes;
+
+  VelmoraStart start;
+  start.Run(argc > 1 ? argv[1] : "", [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); });
+  QObject::connect(start.MainForm(), &TMainForm::Closed, &app, &QApplication::quit);
+  start.ShowMainForm();
+  return app.exec();
+}

@@ -1,0 +1,49 @@
+#include "app/VelmoraStart.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+
+#include "app/Main.h"
+#include "app/about.h"
+#include "app/configure.h"
+#include "app/init.h"
+
+VelmoraStart::VelmoraStart() = default;
+
+VelmoraStart::~VelmoraStart() = default;
+
+void VelmoraStart::Run(const std::string& commandLineFile, const Pause& pause) {
+  // The application title: window captions and the standard error box. It
+  // is the application name rather than the display name, which some
+  // desktops would append to every window caption.
+  QApplication::setApplicationName("Velmora Professional");
+
+  mainForm_ = std::make_unique<TMainForm>();
+
+  formInitialize_ = std::make_unique<TFormInitialize>(mainForm_.get());
+  formInitialize_->SetCommandLineFile(commandLineFile);
+  formInitialize_->show();
+  formInitialize_->raise();
+  QApplication::processEvents();
+  formInitialize_->repaint();
+
+  pause(kPauseMilliseconds);
+  formInitialize_->ProgressBar1->setValue(1);
+
+  formAbout_ = std::make_unique<TFormAbout>(mainForm_.get());
+  formAbout_->SetPicture(formInitialize_->Image1->pixmap());
+  mainForm_->FormAbout = formAbout_.get();
+  formInitialize_->ProgressBar1->setValue(2);
+
+  formConfigurationCenter_ = std::make_unique<TFormConfigurationCenter>(mainForm_.get());
+  mainForm_->FormConfigurationCenter = formConfigurationCenter_.get();
+  formInitialize_->SetConfigurationCenter(formConfigurationCenter_.get());
+  formInitialize_->ProgressBar1->setValue(3);
+
+  // The Cockpit Options dialog is made here, hidden, and handed to the main
+  // window as FormCockpitOptions.
+  formInitialize_->ProgressBar1->setValue(4);
+}
+
+void VelmoraStart::ShowMainForm() { mainForm_->showMaximized(); }

@@ -1,0 +1,45 @@
+#pragma once
+// The start of the program: builds the windows in their order behind the
+// splash and owns them for the whole run. The program entry runs it with
+// the real pause; tests run it with their own.
+#include <functional>
+#include <memory>
+#include <string>
+
+class TFormAbout;
+class TFormConfigurationCenter;
+class TFormInitialize;
+class TMainForm;
+
+class VelmoraStart {
+ public:
+  using Pause = std::function<void(int milliseconds)>;
+
+  VelmoraStart();
+  ~VelmoraStart();
+  VelmoraStart(const VelmoraStart&) = delete;
+  VelmoraStart& operator=(const VelmoraStart&) = delete;
+
+  // Title, main window, splash (shown and painted), the pause of 500 ms,
+  // then the About box, the Configuration Center and the cockpit options'
+  // place, the splash progress going 1, 2, 3, 4. `commandLineFile` is the
+  // optional first argument, recorded at the splash's first tick.
+  void Run(const std::string& commandLineFile, const Pause& pause);
+  // The main window, visible and maximised, as the event loop begins.
+  void ShowMainForm();
+
+  TMainForm* MainForm() const { return mainForm_.get(); }
+  TFormInitialize* FormInitialize() const { return formInitialize_.get(); }
+  TFormAbout* FormAbout() const { return formAbout_.get(); }
+  TFormConfigurationCenter* FormConfigurationCenter() const { return formConfigurationCenter_.get(); }
+
+  static constexpr int kPauseMilliseconds = 500;
+
+ private:
+  // Destroyed in reverse: the tool windows go before the main window they
+  // enable.
+  std::unique_ptr<TMainForm> mainForm_;
+  std::unique_ptr<TFormInitialize> formInitialize_;
+  std::unique_ptr<TFormAbout> formAbout_;
+  std::unique_ptr<TFormConfigurationCenter> formConfigurationCenter_;
+};

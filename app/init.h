@@ -1,0 +1,48 @@
+#pragma once
+// The splash window: covers the start, shows the progress of building the
+// windows, and at its timer's first tick runs the first-run check.
+#include <QPointer>
+#include <QWidget>
+#include <string>
+
+class QFrame;
+class QLabel;
+class QProgressBar;
+class QTimer;
+
+class TFormInitialize : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Disables `mainForm` until the first tick has run.
+  explicit TFormInitialize(QWidget* mainForm);
+
+  // The Configuration Center that the first run opens (made after the splash).
+  void SetConfigurationCenter(QWidget* configurationCenter) { configurationCenter_ = configurationCenter; }
+  // The optional first command-line argument, recorded at the first tick.
+  void SetCommandLineFile(const std::string& file) { commandLineFile_ = file; }
+
+  // The timer's tick: records the argument, runs the first-run check, closes
+  // the splash and enables the main window.
+  void Timer1Timer();
+  // Shows the first-run box and the Configuration Center unless `Config`/`OK`
+  // says the program ran before; then notes that it has.
+  void FirstRunCheck();
+
+  // The splash picture: the product name over a cockpit, 200 x 150.
+  static QPixmap Picture(qreal devicePixelRatio);
+
+  static const char* const kFirstRunText;
+
+  QFrame* Panel1 = nullptr;
+  QLabel* Image1 = nullptr;
+  QFrame* Panel2 = nullptr;
+  QLabel* Label1 = nullptr;
+  QProgressBar* ProgressBar1 = nullptr;
+  QTimer* Timer1 = nullptr;
+
+ private:
+  QPointer<QWidget> mainForm_;
+  QPointer<QWidget> configurationCenter_;
+  std::string commandLineFile_;
+};
