@@ -1,0 +1,201 @@
+// velmora-cli's mask commands, run as a program on files built here.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "mask/Gp2Image.h"
+#include "mask/lcdinout.h"
+#include "support/testenv.h"
+
+namespace {
+
+struct CliRun {
+  int status;
+  std::string out, err;
+};
+
+class MaskCommands : public ::testing::Test {
+ protected:
+  // Runs velmora-cli with `args` (already quoted where needed).
+  CliRun Cli(const std::string& args) {
+    const std::string command = std::string("'") + VELMORA_CLI + "' " + args + " >'" +
+                                dir.file("out.txt") + "' 2>'" + dir.file("err.txt") + "'";
+    const int raw = std::system(command.c_str());
+    CliRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadText(dir.file("out.txt")),
+            ReadText(dir.file("err.txt"))};
+    std::filesystem::remove(dir.file("out.txt"));
+    std::filesystem::remove(dir.file("err.txt"));
+    return run;
+  }
+  std::string Q(const std::string& name) { return "'" + dir.file(name) + "'"; }
+
+  // A GP2.EXE with the values the dump examples name.
+  std::string KnownGp2() {
+    Gp2Image image;
+    image.Byte(0xEA3A2, 14);      // LcdShift
+    image.Byte(0xE5486, 3);       // LcdPos 1 X
+    image.Byte(0xE549B, 9);       // LcdPos 1 DY: imported as Y + 1, DY 1
+    image.Word(0x139D80, 120);    // LedPos 30 Y
+    image.Word(0x139C70, 9);      // ItemSize 22 Height
+    image.Word(0x139944, 3);      // LedColours 8
+    image.Word(0xE9311, 0xFFFF);  // AuxWords 2
+    WriteBytes(dir.file("GP2.EXE"), image.bytes);
+    return dir.file("GP2.EXE");
+  }
+  TempDir dir;
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST_F(MaskCommands, HelpListsTheCommands) {
+  const CliRun run = Cli("--help");
+  EXPECT_EQ(run.status, 0);
+  for (const char* name : {"import-gp2 GP2.EXE OUT.LCD", "export-gp2 IN.LCD GP2.EXE",
+                           "vlx-import IN.VLX BASE.LCD OUT.LCD", "dump-gp2 GP2.EXE", "dump-lcd IN.LCD"})
+    EXPECT_NE(run.out.find(name), std::string::npos) << name;
+}
+
+TEST_F(MaskCommands, DumpGp2PrintsEveryValueInMaskOrder) {
+  KnownGp2();
+  const CliRun run = Cli("dump-gp2 " + Q("GP2.EXE"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 969u);
+  EXPECT_EQ(lines[0], "LcdShift 14");
+  EXPECT_EQ(lines[1], "LcdPos[1].X 3");
+  EXPECT_EQ(lines[3], "LcdPos[1].Y 1");
+  EXPECT_EQ(lines[4], "LcdPos[1].DY 1");
+  EXPECT_EQ(lines[622], "AuxWords[2] 65535");
+  EXPECT_EQ(lines[625 + 2 * 29 + 1], "LedPos[30].Y 120");
+  EXPECT_EQ(lines[785 + 43], "ItemSize[22].Height 9");
+  EXPECT_EQ(lines[968], "LedColours[8] 3");
+  EXPECT_EQ(lines[967], "LedColours[7] 0");
+}
+
+TEST_F(MaskCommands, ImportExportAndDumpsAgree) {
+  KnownGp2();
+  CliRun run = Cli("import-gp2 " + Q("GP2.EXE") + " " + Q("a.lcd"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out + run.err, "");
+  const std::vector<std::uint8_t> lcd = ReadBytes(dir.file("a.lcd"));
+  ASSERT_EQ(lcd.size(), 2313u);
+  EXPECT_EQ(std::vector<std::uint8_t>(lcd.begin(), lcd.begin() + 5),
+            (std::vector<std::uint8_t>{14, 3, 0, 1, 1}));
+  const std::string fromGp2 = Cli("dump-gp2 " + Q("GP2.EXE")).out;
+  const CliRun fromLcd = Cli("dump-lcd " + Q("a.lcd"));
+  ASSERT_EQ(fromLcd.status, 0);
+  EXPECT_EQ(fromLcd.out, fromGp2);
+
+  // An LCD file with every value set, exported into a fresh GP2.EXE and read back.
+  CockpitMask mask;
+  int i = 0;
+  ForEachMaskValue(mask, [&](const MaskValue& v) { *v.value = (i++ * 37) % (v.width == 1 ? 8 : 60000); });
+  {
+    RecordingSink quiet;
+    ASSERT_TRUE(MaskFileSave(dir.file("b.lcd"), mask));
+  }
+  WriteBytes(dir.file("fresh.exe"), Gp2Image{}.bytes);
+  run = Cli("export-gp2 " + Q("b.lcd") + " " + Q("fresh.exe"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "GP2.EXE patched succesfully.\n");
+  EXPECT_EQ(run.err, "");
+  ASSERT_EQ(Cli("import-gp2 " + Q("fresh.exe") + " " + Q("c.lcd")).status, 0);
+  // Shared bytes come back with the last writer's value, so export c.lcd
+  // again: a second round trip must change nothing.
+  WriteBytes(dir.file("fresh2.exe"), Gp2Image{}.bytes);
+  ASSERT_EQ(Cli("export-gp2 " + Q("c.lcd") + " " + Q("fresh2.exe")).status, 0);
+  EXPECT_EQ(Cli("dump-gp2 " + Q("fresh2.exe")).out, Cli("dump-lcd " + Q("c.lcd")).out);
+  EXPECT_EQ(ReadBytes(dir.file("fresh2.exe")), ReadBytes(dir.file("fresh.exe")));
+}
+
+TEST_F(MaskCommands, VlxImportTakesLedPlacesIntoTheBase) {
+  CockpitMask base;
+  base.LedPos[1] = {1, 2};
+  base.LedPos[30] = {30, 31};
+  base.ItemPos[5] = {50, 51};
+  {
+    RecordingSink quiet;
+    ASSERT_TRUE(MaskFileSave(dir.file("base.lcd"), base));
+  }
+  std::vector<std::uint8_t> vlx(474, 0);
+  vlx[244] = 0x2C, vlx[245] = 0x01, vlx[248] = 0xC8;
+  WriteBytes(dir.file("a.vlx"), vlx);
+  const CliRun run = Cli("vlx-import " + Q("a.vlx") + " " + Q("base.lcd") + " " + Q("out.lcd"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string dump = Cli("dump-lcd " + Q("out.lcd")).out;
+  for (const char* line : {"LedPos[1].X 300\n", "LedPos[1].Y 200\n", "LedPos[30].X 30\n",
+                           "ItemPos[5].Y 51\n"})
+    EXPECT_NE(dump.find(line), std::string::npos) << line;
+}
+
+TEST_F(MaskCommands, FailuresExitWith1AndTheBoxTextOnStandardError) {
+  std::filesystem::create_directory(dir.file("folder"));
+  WriteBytes(dir.file("short.exe"), std::vector<std::uint8_t>(1000, 0x42));
+  WriteBytes(dir.file("empty.exe"), {});
+  WriteBytes(dir.file("short.lcd"), std::vector<std::uint8_t>(1312, 0));
+  WriteBytes(dir.file("short.vlx"), std::vector<std::uint8_t>(473, 0));
+  WriteBytes(dir.file("good.lcd"), std::vector<std::uint8_t>(2313, 0));
+  struct Case {
+    std::string args, err;
+  };
+  const Case cases[] = {
+      {"dump-gp2 " + Q("none.exe"), "LCD Import Failed\nError: File not found\n"},
+      {"dump-gp2 " + Q("empty.exe"), "LCD Import Failed\nError: Read beyond end of file\n"},
+      {"dump-gp2 " + Q("folder"), "LCD Import Failed\nError: File access denied\n"},
+      {"dump-gp2 ''", "LCD Import Failed\nError: No file name was given\n"},
+      {"import-gp2 " + Q("short.exe") + " " + Q("x.lcd"), "LCD Import Failed\nError: Read beyond end of file\n"},
+      {"dump-lcd " + Q("short.lcd"), "File Load Failed\nError: Read beyond end of file\n"},
+      {"export-gp2 " + Q("good.lcd") + " " + Q("short.exe"),
+       "LCD Export Failed\nError: File is too short to be GP2.EXE: it has 1000 bytes, 1431854 bytes are required\n"},
+      {"export-gp2 " + Q("none.lcd") + " " + Q("short.exe"), "File Load Failed\nError: File not found\n"},
+      {"vlx-import " + Q("short.vlx") + " " + Q("good.lcd") + " " + Q("x.lcd"),
+       "VLX File Import Failed\nError: Read beyond end of file\n"},
+      {"vlx-import " + Q("short.vlx") + " " + Q("none.lcd") + " " + Q("x.lcd"),
+       "File Load Failed\nError: File not found\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const CliRun run = Cli(c.args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_EQ(ReadBytes(dir.file("short.exe")), std::vector<std::uint8_t>(1000, 0x42));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("x.lcd")));
+}
+
+TEST_F(MaskCommands, UsageErrorsExitWith2) {
+  for (const char* args : {"", "dump-gp2", "dump-gp2 a b", "import-gp2 a", "vlx-import a b",
+                           "no-such-command x"}) {
+    SCOPED_TRACE(args);
+    const CliRun run = Cli(args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("Usage"), std::string::npos);
+  }
+}
+
+TEST_F(MaskCommands, AWriteProtectedGp2ExeDumpsButIsNotPatched) {
+  const std::string gp2 = KnownGp2();
+  WriteBytes(dir.file("good.lcd"), std::vector<std::uint8_t>(2313, 0));
+  const std::vector<std::uint8_t> before = ReadBytes(gp2);
+  const int result = RunWithoutWriteAccess(gp2, true, [&] {
+    const CliRun dump = Cli("dump-gp2 " + Q("GP2.EXE"));
+    if (dump.status != 0 || Lines(dump.out).size() != 969) return 1;
+    const CliRun patch = Cli("export-gp2 " + Q("good.lcd") + " " + Q("GP2.EXE"));
+    if (patch.status != 1 || patch.err != "LCD Export Failed\nError: File access denied\n") return 2;
+    return 0;
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(ReadBytes(gp2), before);
+}
+
+}  // namespace
