@@ -337,8 +337,7 @@ void TFormCockpitOptions::Button4Click() {
   }
   ComboBox1Change();
 
-  if (values.Fuel == FuelState::On) CheckBox1->setChecked(true);
-  if (values.Fuel == FuelState::Off) CheckBox1->setChecked(false);
+  CheckBox1->setChecked(FuelBoxAfterImport(values.Fuel, CheckBox1->isChecked()));
 
   for (int led = 4; led >= 1; --led) ImportIntoRow(led - 1, values.RpmLedCode(led));
   for (int led = 4; led >= 1; --led) ImportIntoRow(3 + led, values.WarningLedCode(led));
