@@ -1,0 +1,58 @@
+#pragma once
+// What the mask window and the navigator need of the window that holds them.
+// The main window implements it; tests implement it with a small stand-in.
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+class QMdiArea;
+class QMdiSubWindow;
+class TFormSec;
+class TFormNavigator;
+
+class EditorHost {
+ public:
+  virtual ~EditorHost() = default;
+
+  // Status bar panel `panel` (numbered from 0) shows `text`. The editing
+  // windows write panels 1, 3 and 5.
+  virtual void SetStatusPanel(int panel, const QString& text) = 0;
+  // The mask window has closed: the no-cockpit state (CockpitLoaded false,
+  // the loaded-state commands disabled).
+  virtual void EnterNoCockpitState() = 0;
+  // The area the editing windows are added to as children; nullptr lets them
+  // stand as windows of their own.
+  virtual QMdiArea* MdiArea() = 0;
+
+  // The references to the three editing windows; each is cleared when its
+  // window closes, so "is there a mask window" is a test for nullptr.
+  virtual TFormSec* FormSec() const;
+  virtual void SetFormSec(TFormSec* form);
+  virtual TFormNavigator* FormNavigator() const;
+  virtual void SetFormNavigator(TFormNavigator* form);
+  virtual QWidget* FormDamage() const { return formDamage_; }
+  virtual void SetFormDamage(QWidget* form) { formDamage_ = form; }
+
+  // Left, top, width and height of the mask window's frame in the area; the
+  // navigator places itself beside it. Empty when there is no mask window.
+  virtual QRect MaskWindowPlace() const;
+
+ private:
+  QPointer<QWidget> formSec_;
+  QPointer<QWidget> formNavigator_;
+  QPointer<QWidget> formDamage_;
+};
+
+// The frame that stands for an editing window on screen: its sub-window in
+// the area, or the window itself when it stands alone.
+QWidget* EditorFrame(QWidget* form);
+// Adds `form` to `area` (when there is one) in a sub-window with `flags` that
+// is destroyed on close; a window standing alone is destroyed on close too.
+// Returns the frame.
+QWidget* AddEditorWindow(QMdiArea* area, QWidget* form, Qt::WindowFlags flags);
+// Closes an editing window through its frame, so its close handler runs and
+// the window is destroyed once the close has completed.
+void CloseEditorWindow(QWidget* form);
+// Gives an editing window the client size `size` and fits its frame to it.
+void SetEditorClientSize(QWidget* form, const QSize& size);

@@ -1,0 +1,505 @@
+#include "editor/sec.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPushButton>
+#include <QShowEvent>
+#include <array>
+
+#include "editor/EditorHost.h"
+#include "editor/navigator.h"
+#include "mask/lcdinout.h"
+#include "platform/IniFile.h"
+#include "platform/qt/TShape.h"
+#include "platform/qt/guard.h"
+
+namespace {
+
+struct ShapeDesign {
+  const char* name;
+  int left, top, width, height;
+};
+
+// The shapes from the bottom of the stacking order to its top, with the place
+// and size each has until the mask places it.
+constexpr std::array<ShapeDesign, 62> kShapeDesigns{{
+    {"vlxled10", 11, 19, 11, 11},      {"vlxled11", 31, 19, 11, 11},
+    {"vlxled12", 51, 19, 11, 11},      {"vlxled13", 71, 19, 11, 11},
+    {"vlxled17", 11, 35, 11, 11},      {"vlxled8", 119, 11, 21, 28},
+    {"vlxled16", 27, 35, 11, 11},      {"vlxled14", 59, 35, 11, 11},
+    {"vlxled15", 43, 35, 11, 11},      {"vlxled23", 75, 35, 11, 11},
+    {"vlxled18", 11, 51, 11, 11},      {"vlxled19", 27, 51, 11, 11},
+    {"vlxled20", 43, 51, 11, 11},      {"vlxled21", 59, 51, 11, 11},
+    {"vlxled22", 75, 51, 11, 11},      {"vlxled1", 11, 67, 13, 12},
+    {"vlxled2", 27, 67, 13, 12},       {"vlxled3", 43, 67, 13, 12},
+    {"vlxled4", 59, 67, 13, 12},       {"vlxled5", 75, 67, 13, 12},
+    {"vlxled6", 91, 67, 13, 12},       {"vlxled7", 107, 67, 13, 12},
+    {"vlxled9", 143, 11, 21, 28},      {"vlxled24", 11, 83, 26, 15},
+    {"vlxled25", 139, 83, 15, 15},     {"vlxled28", 195, 72, 8, 3},
+    {"vlxled27", 191, 68, 8, 3},       {"vlxled26", 187, 64, 8, 3},
+    {"vlxled29", 179, 11, 20, 41},     {"LCDText", 303, 123, 50, 15},
+    {"Shape_size_1", 319, 19, 15, 15}, {"Shape_size_2", 335, 19, 15, 15},
+    {"Shape_size_3", 351, 19, 15, 15}, {"Shape_size_4", 367, 19, 15, 15},
+    {"Shape_size_5", 383, 19, 15, 15}, {"Shape_size_6", 303, 35, 15, 15},
+    {"Shape_size_7", 319, 35, 15, 15}, {"Shape_size_8", 335, 35, 15, 15},
+    {"Shape_size_9", 351, 35, 15, 15}, {"Shape_size_10", 367, 35, 15, 15},
+    {"Shape_size_11", 383, 35, 15, 15}, {"Shape_size_12", 303, 51, 15, 15},
+    {"Shape_size_13", 319, 51, 15, 15}, {"Shape_size_14", 335, 51, 15, 15},
+    {"Shape_size_15", 351, 51, 15, 15}, {"Shape_size_16", 367, 51, 15, 15},
+    {"Shape_size_17", 383, 51, 15, 15}, {"Shape_size_18", 303, 67, 15, 15},
+    {"Shape_size_19", 319, 67, 15, 15}, {"Shape_size_20", 335, 67, 15, 15},
+    {"Shape_size_21", 351, 67, 15, 15}, {"Shape_size_22", 367, 67, 15, 15},
+    {"vlxled32", 219, 128, 4, 6},      {"vlxled33", 235, 128, 4, 6},
+    {"vlxled34", 219, 152, 4, 6},      {"vlxled35", 235, 152, 4, 6},
+    {"vlxled30", 223, 120, 14, 6},     {"vlxled31", 223, 160, 10, 5},
+    {"vlxled36", 227, 128, 4, 14},     {"vlxled37", 227, 144, 4, 14},
+    {"vlxled38", 247, 128, 4, 14},     {"vlxled39", 247, 144, 4, 14},
+}};
+
+constexpr const char* kItemPrefix = "Shape_size_";
+constexpr const char* kLedPrefix = "vlxled";
+constexpr const char* kMarkerName = "LCDText";
+constexpr int kPictureWidth = 640;
+constexpr int kPictureHeight = 480;
+
+QString ItemShapeName(int n) { return kItemPrefix + QString::number(n); }
+QString LedShapeName(int n) { return kLedPrefix + QString::number(n); }
+
+}  // namespace
+
+TFormSec::TFormSec(EditorHost& host, QWidget* parent) : QWidget(parent), host_(host) {
+  setObjectName("FormSec");
+  setWindowTitle("Second Form");
+
+  SetValues = new QPushButton("SetValues", this);
+  SetValues->setObjectName("SetValues");
+  SetValues->hide();
+  connect(SetValues, &QPushButton::clicked, this, guarded([this] { SetValuesClick(); }));
+  RefreshSizes = new QPushButton("RefreshSizes", this);
+  RefreshSizes->setObjectName("RefreshSizes");
+  RefreshSizes->hide();
+  connect(RefreshSizes, &QPushButton::clicked, this, guarded([this] { RefreshSizesClick(); }));
+
+  // The picture lies lowest; every shape is created above it, in order.
+  Image1 = new QLabel(this);
+  Image1->setObjectName("Image1");
+  Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  Image1->setScaledContents(false);
+  Image1->setGeometry(16, 224, 153, 129);
+  CreateShapes();
+
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName("PopupMenu1");
+  noneselected1 = PopupMenu1->addAction("<none selected>");
+  noneselected1->setObjectName("noneselected1");
+  N1 = PopupMenu1->addSeparator();
+  N1->setObjectName("N1");
+  SendToBack1 = PopupMenu1->addAction("Send To Back");
+  SendToBack1->setObjectName("SendToBack1");
+  BringToFront1 = PopupMenu1->addAction("Bring To Front");
+  BringToFront1->setObjectName("BringToFront1");
+  connect(SendToBack1, &QAction::triggered, this, guarded([this] { SendToBack1Click(); }));
+  connect(BringToFront1, &QAction::triggered, this, guarded([this] { BringToFront1Click(); }));
+
+  setFixedSize(kPictureWidth, kPictureHeight);
+}
+
+void TFormSec::CreateShapes() {
+  for (const ShapeDesign& design : kShapeDesigns) {
+    auto* shape = new TShape(this);
+    shape->setObjectName(design.name);
+    shape->setGeometry(design.left, design.top, design.width, design.height);
+    shape->SetPenColor(Qt::white);
+    shape->SetBrushStyle(TShape::BrushStyle::Clear);
+    shape->SetShowHint(shape->objectName() != "vlxled25");
+    const int n = NumberOf(shape);
+    switch (KindOf(shape)) {
+      case ShapeKind::Item:
+        shape->SetHint(QString::fromUtf8(ItemNames[n]));
+        break;
+      case ShapeKind::Led:
+        shape->SetHint(QString::fromUtf8(LedNames[n]));
+        break;
+      default:
+        break;
+    }
+    shape->OnMouseDown = [this](TShape* s, QMouseEvent* e) { ShapeMouseDown(s, e); };
+    shape->OnMouseMove = [this](TShape* s, QMouseEvent* e) { ShapeMouseMove(s, e); };
+    shape->OnMouseUp = [this](TShape* s, QMouseEvent* e) { ShapeMouseUp(s, e); };
+    shapes_.append(shape);
+  }
+}
+
+TFormSec* TFormSec::Create(EditorHost& host) {
+  auto* form = new TFormSec(host);
+  host.SetFormSec(form);
+  QWidget* frame =
+      AddEditorWindow(host.MdiArea(), form,
+                      Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  frame->show();
+  return form;
+}
+
+TFormSec::ShapeKind TFormSec::KindOf(const TShape* shape) {
+  if (!shape) return ShapeKind::None;
+  const QString name = shape->objectName();
+  if (name.contains(kItemPrefix)) return ShapeKind::Item;
+  if (name.contains(kLedPrefix)) return ShapeKind::Led;
+  if (name.contains(kMarkerName)) return ShapeKind::Marker;
+  return ShapeKind::None;
+}
+
+int TFormSec::NumberOf(const TShape* shape) {
+  if (!shape) return 0;
+  const QString name = shape->objectName();
+  for (const char* prefix : {kItemPrefix, kLedPrefix}) {
+    const int at = name.indexOf(prefix);
+    if (at >= 0) return name.mid(at + static_cast<int>(qstrlen(prefix))).toInt();
+  }
+  return 0;
+}
+
+void TFormSec::SetPicture(const QImage& picture) {
+  Image1->setGeometry(0, 0, kPictureWidth, kPictureHeight);
+  if (picture.isNull()) {
+    Image1->clear();
+  } else {
+    // Through 32-bit colour first: an 8-bit picture maps every index to its
+    // palette entry exactly, nothing is dithered.
+    Image1->setPixmap(QPixmap::fromImage(picture.convertToFormat(QImage::Format_RGB32),
+                                         Qt::ColorOnly | Qt::ThresholdDither |
+                                             Qt::NoOpaqueDetection));
+  }
+  SetEditorClientSize(this, Image1->size());
+}
+
+QImage TFormSec::Picture() const {
+  const QPixmap pixmap = Image1->pixmap();
+  return pixmap.isNull() ? QImage() : pixmap.toImage();
+}
+
+TShape* TFormSec::Shape(const QString& name) const {
+  for (TShape* shape : shapes_)
+    if (shape->objectName() == name) return shape;
+  return nullptr;
+}
+
+QStringList TFormSec::StackingOrder() const {
+  QStringList names;
+  for (QObject* child : children()) {
+    if (child == Image1 || dynamic_cast<TShape*>(child)) names << child->objectName();
+  }
+  return names;
+}
+
+void TFormSec::SetValuesClick() {
+  const IniFile ini;
+  const QColor selected = ColorFromValue(ini.ReadInteger("Options", "Color", 255));
+  const QColor leds = ColorFromValue(ini.ReadInteger("Options", "BackColor1", 255));
+  const QColor items = ColorFromValue(ini.ReadInteger("Options", "BackColor2", 255));
+  const QColor marker = ColorFromValue(ini.ReadInteger("Options", "BackColor3", 255));
+  const auto pen = ini.ReadInteger("Mask", "Outline", 1) == 1 ? TShape::PenStyle::Solid
+                                                               : TShape::PenStyle::Dot;
+  const auto brush = ini.ReadInteger("Mask", "Background", 0) == 1 ? TShape::BrushStyle::Solid
+                                                                    : TShape::BrushStyle::Clear;
+  const auto selectedBrush = ini.ReadInteger("Mask", "SelBackground", 0) == 1
+                                 ? TShape::BrushStyle::Solid
+                                 : TShape::BrushStyle::Clear;
+  for (TShape* shape : shapes_) {
+    const QString name = shape->objectName();
+    const QColor& colour = name.contains(kItemPrefix)   ? items
+                           : name.contains(kMarkerName) ? marker
+                                                        : leds;
+    shape->SetPenColor(colour);
+    shape->SetBrushColor(colour);
+    shape->SetPenStyle(pen);
+    shape->SetBrushStyle(brush);
+  }
+  if (SelectedShape) {
+    SelectedShape->SetPenColor(selected);
+    SelectedShape->SetBrushColor(selected);
+    SelectedShape->SetBrushStyle(selectedBrush);
+  }
+  RefreshSizesClick();
+}
+
+void TFormSec::RefreshSizesClick() {
+  for (std::size_t n = 1; n <= kLedCount; ++n) {
+    const TShape* item = Shape(ItemShapeName(LedSizeItem[n]));
+    SetShapeSize(Shape(LedShapeName(static_cast<int>(n))), item->width(), item->height());
+  }
+}
+
+void TFormSec::SetShapeSize(TShape* shape, int width, int height) {
+  if (!shape) return;
+  shape->resize(width, shape->height());
+  shape->resize(shape->width(), height);
+}
+
+void TFormSec::PushMaskToShapes(ShapeGroup group) {
+  const CockpitMask& mask = Mask();
+  if (group != ShapeGroup::Leds) {
+    for (std::size_t n = 1; n <= kItemCount; ++n) {
+      TShape* shape = Shape(ItemShapeName(static_cast<int>(n)));
+      shape->setGeometry(mask.ItemPos[n].X, mask.ItemPos[n].Y, mask.ItemSize[n].Width,
+                         mask.ItemSize[n].Height);
+      shape->SetHint(QString::fromUtf8(ItemNames[n]));
+    }
+  }
+  if (group != ShapeGroup::Items) {
+    for (std::size_t n = 1; n <= kLedCount; ++n) {
+      TShape* shape = Shape(LedShapeName(static_cast<int>(n)));
+      shape->move(mask.LedPos[n].X, mask.LedPos[n].Y);
+      shape->SetHint(QString::fromUtf8(LedNames[n]));
+    }
+  }
+}
+
+void TFormSec::SendToBack1Click() {
+  if (!SelectedShape) return;
+  SelectedShape->lower();
+  Image1->lower();
+}
+
+void TFormSec::BringToFront1Click() {
+  if (SelectedShape) SelectedShape->raise();
+}
+
+void TFormSec::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (event->spontaneous()) return;
+  if (!centred_) {
+    centred_ = true;
+    if (QMdiArea* area = host_.MdiArea()) {
+      QWidget* frame = EditorFrame(this);
+      const QSize room = area->viewport()->size();
+      frame->move(std::max(0, (room.width() - frame->width()) / 2),
+                  std::max(0, (room.height() - frame->height()) / 2));
+    }
+  }
+  Guarded([this] { FormShow(); });
+}
+
+void TFormSec::FormShow() {
+  SelectedShape = nullptr;
+  SetValuesClick();
+}
+
+void TFormSec::closeEvent(QCloseEvent* event) {
+  Guarded([this] { FormClose(); });
+  event->accept();
+}
+
+void TFormSec::FormClose() {
+  if (closed_) return;
+  closed_ = true;
+  dragShape_ = nullptr;
+  host_.EnterNoCockpitState();
+  if (QWidget* damage = host_.FormDamage()) {
+    host_.SetFormDamage(nullptr);
+    CloseEditorWindow(damage);
+  }
+  if (TFormNavigator* navigator = host_.FormNavigator()) {
+    host_.SetFormNavigator(nullptr);
+    CloseEditorWindow(navigator);
+  }
+  if (host_.FormSec() == this) host_.SetFormSec(nullptr);
+}
+
+// --- the mouse -------------------------------------------------------------
+
+void TFormSec::ShapeMouseDown(TShape* shape, QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || dragShape_) return;
+  const QPoint grab = event->position().toPoint();
+  Guarded([this, shape, grab] {
+    dragShape_ = shape;
+    grab_ = grab;
+    dragStart_ = shape->pos();
+    ItemStartDrag(shape);
+    // The start may have put the shape back on its place in the mask.
+    dragStart_ = shape->pos();
+  });
+}
+
+void TFormSec::ShapeMouseMove(TShape* shape, QMouseEvent* event) {
+  if (!dragShape_ || shape != dragShape_) return;
+  const QPoint global = event->globalPosition().toPoint();
+  Guarded([this, global] { DragOverAt(global); });
+}
+
+void TFormSec::ShapeMouseUp(TShape* shape, QMouseEvent* event) {
+  const Qt::MouseButton button = event->button();
+  if (dragShape_) {
+    if (button != Qt::LeftButton || shape != dragShape_) return;
+    dragShape_ = nullptr;
+    Guarded([this, shape] { ItemEndDrag(shape); });
+    return;
+  }
+  if (button == Qt::LeftButton) return;  // the end of a drag, not a selection
+  Guarded([this, shape, button] { Image1MouseUp(shape, button); });
+}
+
+void TFormSec::DragOverAt(const QPoint& globalPos) {
+  if (!dragShape_) return;
+  // The control under the mouse, whichever window it belongs to: a shape of
+  // this window or its picture takes the drag, anything else refuses it.
+  QWidget* top = window();
+  const QPoint inTop = top->mapFromGlobal(globalPos);
+  QWidget* under = top->childAt(inTop);
+  if (!under && top->rect().contains(inTop)) under = top;
+  if (!under || under->parentWidget() != this) return;
+  if (auto* target = dynamic_cast<TShape*>(under)) {
+    ItemDragOver(dragShape_, target, target->mapFromGlobal(globalPos));
+  } else if (under == Image1) {
+    Image1DragOver(dragShape_, Image1->mapFromGlobal(globalPos));
+  }
+}
+
+void TFormSec::MoveDragged(TShape* dragged, QPoint formPoint) {
+  // The pressed point of the shape stays under the mouse.
+  dragged->move(formPoint - grab_);
+  host_.SetStatusPanel(3, QString::number(dragged->x()));
+  host_.SetStatusPanel(5, QString::number(dragged->y()));
+}
+
+void TFormSec::ItemDragOver(TShape* dragged, TShape* target, QPoint pointInTarget) {
+  if (!dragged || !target) return;
+  MoveDragged(dragged, target->pos() + pointInTarget);
+}
+
+void TFormSec::Image1DragOver(TShape* dragged, QPoint pointInPicture) {
+  if (!dragged) return;
+  host_.SetStatusPanel(1, dragged->Hint());
+  MoveDragged(dragged, Image1->pos() + pointInPicture);
+}
+
+void TFormSec::ItemStartDrag(TShape* shape) {
+  SelectedShape = shape;
+  shape->raise();
+  if (TFormNavigator* navigator = host_.FormNavigator()) {
+    const int n = NumberOf(shape);
+    switch (KindOf(shape)) {
+      case ShapeKind::Item:
+        navigator->ComboBoxStringLCD->setCurrentIndex(n - 1);
+        navigator->SetRadioGroup1ItemIndex(2);
+        break;
+      case ShapeKind::Led:
+        navigator->ComboBoxVLX->setCurrentIndex(n - 1);
+        navigator->SetRadioGroup1ItemIndex(1);
+        break;
+      case ShapeKind::Marker:
+        navigator->SetRadioGroup1ItemIndex(0);
+        break;
+      case ShapeKind::None:
+        break;
+    }
+    navigator->RadioGroup1Click();
+  }
+  host_.SetStatusPanel(1, shape->Hint());
+  SetValuesClick();
+}
+
+void TFormSec::ItemEndDrag(TShape* shape) {
+  // A press and release that left the shape where it stood writes nothing:
+  // a click selects, it never moves an element.
+  const bool moved = shape->pos() != dragStart_;
+  CockpitMask& mask = Mask();
+  TFormNavigator* navigator = host_.FormNavigator();
+  const int n = NumberOf(shape);
+  switch (KindOf(shape)) {
+    case ShapeKind::Item:
+      if (n > 0 && n <= static_cast<int>(kItemCount)) {
+        if (moved) {
+          mask.ItemPos[n].Y = shape->y();
+          mask.ItemPos[n].X = shape->x();
+          mask.ItemSize[n].Height = shape->height();
+          mask.ItemSize[n].Width = shape->width();
+        }
+        if (navigator) {
+          navigator->ComboBoxStringLCD->setCurrentIndex(n - 1);
+          navigator->ComboBoxStringLCDChange();
+        }
+      }
+      break;
+    case ShapeKind::Led:
+      if (n > 0 && n <= static_cast<int>(kLedCount)) {
+        if (moved) {
+          mask.LedPos[n].Y = shape->y();
+          mask.LedPos[n].X = shape->x();
+        }
+        if (navigator) {
+          navigator->ComboBoxVLX->setCurrentIndex(n - 1);
+          navigator->ComboBoxVLXChange();
+        }
+      }
+      break;
+    case ShapeKind::Marker:
+      if (navigator) {
+        const int index = navigator->ComboBoxLCD->currentIndex();
+        if (moved && index >= 0)
+          mask.LcdPos[static_cast<std::size_t>(index) + 1] =
+              LcdMarkerFromDrop(shape->x(), shape->y(), mask.LcdShift);
+        navigator->ComboBoxLCDChange();
+      }
+      break;
+    case ShapeKind::None:
+      break;
+  }
+  host_.SetStatusPanel(3, QString());
+  host_.SetStatusPanel(5, QString());
+}
+
+void TFormSec::Image1MouseUp(TShape* shape, Qt::MouseButton button) {
+  if (button != Qt::RightButton || !SelectedShape) {
+    noneselected1->setText("<none selected>");
+    return;
+  }
+  SelectedShape = shape;
+  host_.SetStatusPanel(1, shape->Hint());
+  SetValuesClick();
+  if (TFormNavigator* navigator = host_.FormNavigator()) {
+    const int n = NumberOf(shape);
+    switch (KindOf(shape)) {
+      case ShapeKind::Item:
+        if (n > 0) {
+          navigator->ComboBoxStringLCD->setCurrentIndex(n - 1);
+          navigator->ComboBoxStringLCDChange();
+          noneselected1->setText(navigator->ComboBoxStringLCD->currentText());
+          navigator->SetRadioGroup1ItemIndex(2);
+          navigator->RadioGroup1Click();
+        }
+        break;
+      case ShapeKind::Led:
+        if (n > 0) {
+          navigator->ComboBoxVLX->setCurrentIndex(n - 1);
+          navigator->ComboBoxVLXChange();
+          noneselected1->setText(navigator->ComboBoxVLX->currentText());
+          navigator->SetRadioGroup1ItemIndex(1);
+          navigator->RadioGroup1Click();
+        }
+        break;
+      case ShapeKind::Marker:
+        navigator->ComboBoxLCDChange();
+        noneselected1->setText(navigator->ComboBoxLCD->currentText());
+        navigator->SetRadioGroup1ItemIndex(0);
+        navigator->RadioGroup1Click();
+        break;
+      case ShapeKind::None:
+        break;
+    }
+  }
+  // At the shape's bottom centre, on the screen.
+  const QPoint at = shape->mapToGlobal(QPoint(shape->width() / 2, shape->height()));
+  if (PopupHook)
+    PopupHook(PopupMenu1, at);
+  else
+    PopupMenu1->popup(at);
+}

@@ -1,0 +1,100 @@
+#pragma once
+// The mask window: the cockpit picture at its natural size with one outline
+// for every element the mask places (the LCD text marker, 22 item rectangles,
+// 39 LEDs). Outlines are selected and moved with the mouse; the navigator
+// beside it steps single values.
+#include <QImage>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+class EditorHost;
+class QAction;
+class QLabel;
+class QMenu;
+class QMouseEvent;
+class QPushButton;
+class TShape;
+
+class TFormSec : public QWidget {
+ public:
+  explicit TFormSec(EditorHost& host, QWidget* parent = nullptr);
+
+  // Creates the mask window as a child of the host's area (fixed frame, close
+  // button only), records it in the host and shows it, which runs FormShow.
+  static TFormSec* Create(EditorHost& host);
+
+  enum class ShapeGroup { Items, Leds, Both };
+  enum class ShapeKind { None, Marker, Item, Led };
+  // The kind of a shape by its name, and the element number after the prefix.
+  static ShapeKind KindOf(const TShape* shape);
+  static int NumberOf(const TShape* shape);
+
+  // Puts `picture` at 100 % into the picture area, places the area at 0,0
+  // with 640 x 480 and fits the window's client area to it. A null picture
+  // leaves the area empty.
+  void SetPicture(const QImage& picture);
+  // What the picture area shows (for the enlarged view of the damage window).
+  QImage Picture() const;
+
+  // A shape by its name ("LCDText", "Shape_size_3", "vlxled12"); nullptr
+  // for any other name.
+  TShape* Shape(const QString& name) const;
+  // Names of the picture and the shapes from the bottom of the stacking
+  // order to its top.
+  QStringList StackingOrder() const;
+
+  void SetValuesClick();
+  void RefreshSizesClick();
+  void SetShapeSize(TShape* shape, int width, int height);
+  void PushMaskToShapes(ShapeGroup group = ShapeGroup::Both);
+  void SendToBack1Click();
+  void BringToFront1Click();
+  void FormShow();
+  void FormClose();
+
+  // The mouse on the shapes; the drag is begun and ended by the left button.
+  void ItemStartDrag(TShape* shape);
+  void ItemDragOver(TShape* dragged, TShape* target, QPoint pointInTarget);
+  void Image1DragOver(TShape* dragged, QPoint pointInPicture);
+  void ItemEndDrag(TShape* shape);
+  void Image1MouseUp(TShape* shape, Qt::MouseButton button);
+
+  QLabel* Image1 = nullptr;
+  QPushButton* SetValues = nullptr;
+  QPushButton* RefreshSizes = nullptr;
+  QMenu* PopupMenu1 = nullptr;
+  QAction* noneselected1 = nullptr;
+  QAction* N1 = nullptr;
+  QAction* SendToBack1 = nullptr;
+  QAction* BringToFront1 = nullptr;
+  TShape* SelectedShape = nullptr;
+
+  // How PopupMenu1 is opened at a screen point; replaceable so that a test
+  // can see the point without a menu on screen. Unset: QMenu::popup.
+  std::function<void(QMenu*, const QPoint&)> PopupHook;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void CreateShapes();
+  void ShapeMouseDown(TShape* shape, QMouseEvent* event);
+  void ShapeMouseMove(TShape* shape, QMouseEvent* event);
+  void ShapeMouseUp(TShape* shape, QMouseEvent* event);
+  void DragOverAt(const QPoint& globalPos);
+  void MoveDragged(TShape* dragged, QPoint formPoint);
+
+  EditorHost& host_;
+  QList<TShape*> shapes_;
+  bool centred_ = false;
+  bool closed_ = false;
+  // The drag in progress: the shape, the point of the shape that was
+  // pressed, and where the shape stood when the drag began.
+  TShape* dragShape_ = nullptr;
+  QPoint grab_;
+  QPoint dragStart_;
+};
