@@ -11,6 +11,7 @@
 
 struct PcxColour {
   std::uint8_t Red, Green, Blue;
+  bool operator==(const PcxColour&) const = default;
 };
 
 // The one colour table of the program, shared by every TPCX and kept between

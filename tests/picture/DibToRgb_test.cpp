@@ -1,0 +1,65 @@
+#include "picture/DibToRgb.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<std::uint8_t> Block(int width, int height, int bits, std::size_t colours, std::size_t pixelBytes) {
+  std::vector<std::uint8_t> b(40 + 4 * colours + pixelBytes, 0);
+  b[0] = 40;
+  b[4] = static_cast<std::uint8_t>(width);
+  b[8] = static_cast<std::uint8_t>(height);
+  b[12] = 1;
+  b[14] = static_cast<std::uint8_t>(bits);
+  return b;
+}
+
+TEST(DibToRgb, TwentyFourBitsBottomUpBecomesTopDownRgb) {
+  std::vector<std::uint8_t> b = Block(2, 2, 24, 0, 16);
+  const std::uint8_t rows[16] = {1, 2, 3, 4, 5, 6, 0, 0,  // bottom row, blue green red
+                                 7, 8, 9, 10, 11, 12, 0, 0};
+  std::copy(rows, rows + 16, b.begin() + 40);
+  const RgbPicture p = DibToRgb(b);
+  EXPECT_EQ(p.Width, 2);
+  EXPECT_EQ(p.Height, 2);
+  EXPECT_EQ(p.Pixels, (std::vector<std::uint8_t>{9, 8, 7, 12, 11, 10, 3, 2, 1, 6, 5, 4}));
+}
+
+TEST(DibToRgb, IndexedPixelsLookUpTheColourTable) {
+  // 4 bits, 3 pixels: the first pixel in the high half.
+  std::vector<std::uint8_t> b = Block(3, 1, 4, 16, 4);
+  b[40 + 4 * 1 + 2] = 200;  // entry 1: red 200
+  b[40 + 4 * 15 + 0] = 50;  // entry 15: blue 50
+  b[40 + 64] = 0x1F;
+  b[40 + 65] = 0x10;
+  const RgbPicture p = DibToRgb(b);
+  EXPECT_EQ(p.Pixels, (std::vector<std::uint8_t>{200, 0, 0, 0, 0, 50, 200, 0, 0}));
+}
+
+TEST(DibToRgb, RejectsBlocksItCannotRead) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> block;
+  };
+  std::vector<Case> cases = {
+      {"empty", {}},
+      {"header only half there", std::vector<std::uint8_t>(20, 0)},
+      {"rows cut short", Block(4, 2, 8, 256, 7)},
+      {"16 bits per pixel", Block(1, 1, 16, 0, 4)},
+      {"zero width", Block(0, 1, 8, 256, 4)},
+      {"zero height", Block(1, 0, 8, 256, 4)},
+  };
+  std::vector<std::uint8_t> compressed = Block(1, 1, 8, 256, 4);
+  compressed[16] = 1;
+  cases.push_back({"compressed", compressed});
+  std::vector<std::uint8_t> otherHeader = Block(1, 1, 8, 256, 4);
+  otherHeader[0] = 108;
+  cases.push_back({"not a 40-byte header", otherHeader});
+  for (const Case& c : cases) {
+    const RgbPicture p = DibToRgb(c.block);
+    EXPECT_EQ(p.Width, 0) << c.name;
+    EXPECT_TRUE(p.Pixels.empty()) << c.name;
+  }
+}
+
+}  // namespace
