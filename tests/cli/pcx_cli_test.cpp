@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+
+#include "picture/pcx_builder.h"
+#include "picture/pnm.h"
+#include "support/testenv.h"
+
+namespace {
+
+struct PcxRun {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+PcxRun RunCli(const std::string& args, const TempDir& dir) {
+  const std::string errFile = dir.file("stderr.txt");
+  const std::string command = Quote(VELMORA_CLI) + " " + args + " 2>" + Quote(errFile);
+  PcxRun run;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[512];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+  const int status = ::pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.err = ReadText(errFile);
+  return run;
+}
+
+const std::string kPcxDir = std::string(VELMORA_FIXTURES) + "/pcx/";
+
+TEST(PcxInfo, PrintsHeaderLayoutAndStatus) {
+  TempDir dir;
+  const PcxRun run = RunCli("pcx-info " + Quote(kPcxDir + "ppmtopcx_grey.pcx"), dir);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "file " + kPcxDir + "ppmtopcx_grey.pcx\n"
+                     "version 5\n"
+                     "bits-per-plane 8\n"
+                     "planes 1\n"
+                     "xmin 0\n"
+                     "ymin 0\n"
+                     "xmax 32\n"
+                     "ymax 20\n"
+                     "bytes-per-line 33\n"
+                     "width 33\n"
+                     "height 21\n"
+                     "bits-per-pixel 8\n"
+                     "palette-count 256\n"
+                     "layout 8 bits per plane, 1 plane\n"
+                     "row-stride 36\n"
+                     "dib-size 1820\n"
+                     "status 0\n"
+                     "status-text good\n"
+                     "outcome good\n");
+}
+
+TEST(PcxInfo, ReportsWhyAPictureIsNotDecoded) {
+  TempDir dir;
+  PcxRun run = RunCli("pcx-info " + Quote(kPcxDir + "ppmtopcx_packed2.pcx"), dir);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("layout 2 bits per plane, 1 plane (not supported)\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("status 3\nstatus-text layout not supported\n"), std::string::npos) << run.out;
+
+  run = RunCli("pcx-info " + Quote(dir.file("none.pcx")), dir);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, dir.file("none.pcx") + ": file not found\n");
+}
+
+TEST(PcxToPpm, WritesTheDecodedPicture) {
+  struct Case {
+    const char* pcx;
+    const char* source;
+  };
+  for (const Case& c : {Case{"ppmtopcx_planes4.pcx", "colours16.ppm"}, Case{"ppmtopcx_mono.pcx", "mono.pbm"},
+                        Case{"convert_24bit.pcx", "truecolour.ppm"}}) {
+    SCOPED_TRACE(c.pcx);
+    TempDir dir;
+    const PcxRun run = RunCli("pcx-to-ppm " + Quote(kPcxDir + c.pcx) + " " + Quote(dir.file("out.ppm")), dir);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    const PnmPicture out = ReadPnm(dir.file("out.ppm"));
+    const PnmPicture source = ReadPnm(kPcxDir + c.source);
+    EXPECT_EQ(out.Width, source.Width);
+    EXPECT_EQ(out.Height, source.Height);
+    EXPECT_TRUE(out.Rgb == source.Rgb);
+    EXPECT_EQ(ReadText(dir.file("out.ppm")).substr(0, 3), "P6\n");
+  }
+}
+
+TEST(PcxToPpm, FirstLoadWithoutMarkerIsBlack) {
+  // A fresh program has an all-black colour table; an 8-bit file without the
+  // palette marker keeps it.
+  TempDir dir;
+  PcxFile f;
+  f.Size(2, 1);
+  f.BytesPerLine = 2;
+  f.Data = {1, 2};
+  f.Data.resize(900, 0x55);
+  WriteBytes(dir.file("in.pcx"), f.Bytes());
+  const PcxRun run = RunCli("pcx-to-ppm " + Quote(dir.file("in.pcx")) + " " + Quote(dir.file("out.ppm")), dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadPnm(dir.file("out.ppm")).Rgb, std::vector<std::uint8_t>(6, 0));
+}
+
+TEST(PcxToPpm, FailsWithOneLineAndNoOutputFile) {
+  TempDir dir;
+  PcxFile cut;
+  cut.Size(4, 2);
+  cut.BytesPerLine = 4;
+  cut.Data = {1, 2, 3, 4, 5};
+  WriteBytes(dir.file("cut.pcx"), cut.Bytes());
+  struct Case {
+    std::string in, err;
+  };
+  const std::vector<Case> cases = {
+      {dir.file("cut.pcx"), dir.file("cut.pcx") + ": no picture: scan-line data cut short (Status 1)\n"},
+      {kPcxDir + "ppmtopcx_packed2.pcx", kPcxDir + "ppmtopcx_packed2.pcx: no picture: layout not supported (Status 3)\n"},
+      {dir.file("none.pcx"), dir.file("none.pcx") + ": no picture: file not found (Status 1)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    const PcxRun run = RunCli("pcx-to-ppm " + Quote(c.in) + " " + Quote(dir.file("out.ppm")), dir);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.ppm")));
+  }
+  const PcxRun usage = RunCli("pcx-to-ppm " + Quote(dir.file("cut.pcx")), dir);
+  EXPECT_EQ(usage.status, 2);
+}
+
+}  // namespace
