@@ -69,7 +69,8 @@ void NormaliseLcdPos();
 int LcdMarkerLeft(const TLcdPos& pos);
 int LcdMarkerTop(const TLcdPos& pos, int lcdShift);
 // The entry a marker dropped with its top-left corner at (left, top) stands
-// for: the exact inverse of the placement where one exists, else the nearest.
+// for: the exact inverse of the placement where one exists, else the nearest
+// placed line (DY 0..7), ties going to the smaller top.
 TLcdPos LcdMarkerFromDrop(int left, int top, int lcdShift);
 
 // One value of the mask order, with its stored width and GP2.EXE offset.
