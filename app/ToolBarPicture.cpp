@@ -48,15 +48,13 @@ void Arrow(QPainter& p, QPointF from, QPointF to, const QColor& color) {
 
 QIcon ToolBarPicture::Icon(Kind kind) { return QIcon(new ToolBarPicture(kind)); }
 
-void ToolBarPicture::paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) {
-  const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-  QImage image(rect.size() * ratio, QImage::Format_ARGB32_Premultiplied);
-  image.setDevicePixelRatio(ratio);
+QImage ToolBarPicture::Render(const QSize& devicePixels, QIcon::Mode mode) const {
+  QImage image(devicePixels, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   {
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    p.scale(rect.width() / 24.0, rect.height() / 24.0);
+    p.scale(devicePixels.width() / 24.0, devicePixels.height() / 24.0);
     Draw(p);
   }
   if (mode == QIcon::Disabled) {
@@ -69,7 +67,26 @@ void ToolBarPicture::paint(QPainter* painter, const QRect& rect, QIcon::Mode mod
       }
     }
   }
+  return image;
+}
+
+void ToolBarPicture::paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) {
+  const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+  QImage image = Render(rect.size() * ratio, mode);
+  image.setDevicePixelRatio(ratio);
   painter->drawImage(rect, image);
+}
+
+QPixmap ToolBarPicture::pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) {
+  return scaledPixmap(size, mode, state, 1.0);
+}
+
+QPixmap ToolBarPicture::scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State,
+                                     qreal scale) {
+  // `size` comes in device pixels already.
+  QImage image = Render(size, mode);
+  image.setDevicePixelRatio(scale);
+  return QPixmap::fromImage(image);
 }
 
 void ToolBarPicture::Draw(QPainter& p) const {

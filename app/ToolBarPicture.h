@@ -21,10 +21,13 @@ class ToolBarPicture : public QIconEngine {
   static QIcon Icon(Kind kind);
 
   void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override;
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override;
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override;
   QIconEngine* clone() const override { return new ToolBarPicture(kind_); }
   QString key() const override { return QStringLiteral("ToolBarPicture"); }
 
  private:
   void Draw(QPainter& p) const;  // on the 24 x 24 grid
+  QImage Render(const QSize& devicePixels, QIcon::Mode mode) const;
   Kind kind_;
 };

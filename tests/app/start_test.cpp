@@ -1,0 +1,176 @@
+// The start order behind the splash, the splash's first tick and the
+// first-run check.
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
+#include <filesystem>
+
+#include "app/Main.h"
+#include "app/UnitGlobal.h"
+#include "app/VelmoraStart.h"
+#include "app/about.h"
+#include "app/configure.h"
+#include "app/init.h"
+#include "app/shell_fixture.h"
+#include "platform/paths.h"
+
+namespace {
+
+class StartTest : public ShellTest {};
+
+const std::string kFirstRunText =
+    "This appears to be the first time you run the \r\n"
+    "Velmora. To be able to work right, you\r\n"
+    "will first have to set the GP2 path in the \r\n"
+    "configuration screen.";
+
+TEST_F(StartTest, BuildsTheWindowsInOrderBehindTheSplash) {
+  VelmoraStart start;
+  struct Step {
+    int progress;
+    bool about, configurationCenter;
+  };
+  std::vector<Step> steps;
+  std::vector<int> pauses;
+  start.Run("", [&](int ms) {
+    pauses.push_back(ms);
+    // The pause comes with the splash up, painted, at 0, before any tool window.
+    TFormInitialize* splash = start.FormInitialize();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_TRUE(splash->isVisible());
+    EXPECT_EQ(splash->ProgressBar1->value(), 0);
+    EXPECT_FALSE(start.MainForm()->isEnabled());
+    EXPECT_FALSE(start.MainForm()->isVisible());
+    EXPECT_EQ(start.FormAbout(), nullptr);
+    QObject::connect(splash->ProgressBar1, &QProgressBar::valueChanged, [&](int value) {
+      steps.push_back({value, start.FormAbout() != nullptr,
+                       start.FormConfigurationCenter() != nullptr});
+    });
+  });
+
+  EXPECT_EQ(pauses, std::vector<int>{500});
+  ASSERT_EQ(steps.size(), 4u);
+  const Step expected[] = {{1, false, false}, {2, true, false}, {3, true, true}, {4, true, true}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(steps[i].progress, expected[i].progress);
+    EXPECT_EQ(steps[i].about, expected[i].about) << "at progress " << steps[i].progress;
+    EXPECT_EQ(steps[i].configurationCenter, expected[i].configurationCenter)
+        << "at progress " << steps[i].progress;
+  }
+  EXPECT_FALSE(start.FormAbout()->isVisible());
+  EXPECT_FALSE(start.FormConfigurationCenter()->isVisible());
+  EXPECT_EQ(start.MainForm()->FormAbout, start.FormAbout());
+  EXPECT_EQ(start.MainForm()->FormConfigurationCenter, start.FormConfigurationCenter());
+
+  TFormInitialize* splash = start.FormInitialize();
+  EXPECT_EQ(splash->windowTitle(), "Velmora");
+  EXPECT_EQ(splash->size(), QSize(205, 184));
+  EXPECT_TRUE(splash->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(splash->Label1->text(), "Initializing ...");
+  EXPECT_EQ(splash->ProgressBar1->maximum(), 4);
+  EXPECT_TRUE(splash->Timer1->isActive());
+  EXPECT_EQ(splash->Timer1->interval(), 1000);
+
+  start.ShowMainForm();
+  EXPECT_TRUE(start.MainForm()->isVisible());
+  EXPECT_TRUE(start.MainForm()->windowState() & Qt::WindowMaximized);
+  EXPECT_EQ(start.MainForm()->windowTitle(), "Velmora Professional");
+  // Still unusable until the splash's first tick.
+  EXPECT_FALSE(start.MainForm()->isEnabled());
+  start.MainForm()->close();
+}
+
+TEST_F(StartTest, FirstTickOfAFirstRunShowsTheBoxAndTheConfigurationCenter) {
+  VelmoraStart start;
+  start.Run("/pictures/cockpit.pcx", [](int) {});
+  start.ShowMainForm();
+  PCXFileName.clear();
+
+  start.FormInitialize()->Timer1Timer();
+
+  ASSERT_EQ(sink.messages.size(), 1u);
+  EXPECT_EQ(sink.messages[0].caption, "Information");
+  EXPECT_EQ(sink.messages[0].text, kFirstRunText);
+  EXPECT_EQ(sink.messages[0].kind, MessageKind::Information);
+  EXPECT_TRUE(start.FormConfigurationCenter()->isVisible());
+  EXPECT_FALSE(start.FormInitialize()->isVisible());
+  EXPECT_FALSE(start.FormInitialize()->Timer1->isActive());
+  EXPECT_TRUE(start.MainForm()->isEnabled());
+  EXPECT_EQ(Read("Config", "OK"), "1");
+  EXPECT_EQ(PCXFileName, "/pictures/cockpit.pcx");
+
+  // Cancelling the Configuration Center leaves the flag written.
+  start.FormConfigurationCenter()->Button1Click();
+  EXPECT_EQ(Read("Config", "OK"), "1");
+  start.MainForm()->close();
+}
+
+TEST_F(StartTest, FirstRunFlagDecidesWhetherTheBoxComes) {
+  struct Case {
+    const char* stored;
+    bool boxShown;
+    const char* afterwards;
+  };
+  const Case cases[] = {
+      {"1", false, "1"},
+      {"2", false, "2"},    // any number but 0 means "ran before"
+      {"yes", true, "1"},   // a word is no number: the default, not run before
+      {"0", true, "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    WriteIni(std::string("[Config]\r\nOK=") + c.stored + "\r\n");
+    sink.messages.clear();
+    TMainForm main;
+    TFormConfigurationCenter configurationCenter(&main);
+    TFormInitialize splash(&main);
+    splash.SetConfigurationCenter(&configurationCenter);
+
+    splash.Timer1Timer();
+
+    EXPECT_EQ(sink.messages.size(), c.boxShown ? 1u : 0u);
+    EXPECT_EQ(configurationCenter.isVisible(), c.boxShown);
+    EXPECT_EQ(Read("Config", "OK"), c.afterwards);
+    EXPECT_TRUE(main.isEnabled());
+    configurationCenter.close();
+  }
+}
+
+TEST_F(StartTest, EveryStartRewritesTheProgramFolder) {
+  WriteIni("[Paths]\r\nApplication=/somewhere/else/\r\n");
+  { TMainForm main; }
+  EXPECT_EQ(Read("Paths", "Application"), ProgramFolder());
+
+  // The same folder is written again: the file is touched.
+  const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+  std::filesystem::last_write_time(iniDir.iniPath(), old);
+  { TMainForm main; }
+  EXPECT_GT(std::filesystem::last_write_time(iniDir.iniPath()), old);
+  EXPECT_EQ(Read("Paths", "Application"), ProgramFolder());
+  EXPECT_EQ(VersionText, "Version 1.0");
+}
+
+TEST_F(StartTest, AnUnwritableIniIsReportedAndTheProgramGoesOn) {
+  MakeIniUnwritable();
+  VelmoraStart start;
+  start.Run("", [](int) {});
+  start.ShowMainForm();
+  start.FormInitialize()->Timer1Timer();
+
+  // The program folder, and the first-run flag, each fail with the standard box.
+  ASSERT_GE(sink.messages.size(), 2u);
+  for (const auto& m : sink.messages) {
+    if (m.kind != MessageKind::Error) continue;
+    EXPECT_EQ(m.caption, "Velmora Professional");
+    EXPECT_EQ(m.text, "Unable to write to LCD.INI");
+  }
+  EXPECT_EQ(sink.messages.back().text, "Unable to write to LCD.INI");
+  // The splash is gone and the main window can be used.
+  EXPECT_FALSE(start.FormInitialize()->isVisible());
+  EXPECT_TRUE(start.MainForm()->isEnabled());
+  EXPECT_TRUE(start.MainForm()->isVisible());
+  start.FormConfigurationCenter()->close();
+  start.MainForm()->close();
+}
+
+}  // namespace
