@@ -1,6 +1,18 @@
 #pragma once
 // What the mask window and the navigator need of the window that holds them.
 // The main window implements it; tests implement it with a small stand-in.
+//
+// A picture load runs, in this order:
+//   TFormSec::Create(host);             // shown at once: no selection, colours
+//   ...CockpitLoaded = true...
+//   TFormNavigator::Create(host);       // beside it; imports the mask, places all
+//   host.FormSec()->SetPicture(image);  // picture area 0,0 640x480, client fitted
+//   host.FormSec()->setWindowTitle(PCXFileName);
+//   ...loaded state...
+//   host.FormSec()->SetValuesClick();
+// and closing goes through CloseEditorWindow(host.FormSec()), which runs the
+// mask window's FormClose (no-cockpit state, damage window and navigator
+// closed, all three references cleared) exactly as its close button does.
 #include <QPointer>
 #include <QRect>
 #include <QString>

@@ -42,6 +42,8 @@ class TFormSec : public QWidget {
   // A shape by its name ("LCDText", "Shape_size_3", "vlxled12"); nullptr
   // for any other name.
   TShape* Shape(const QString& name) const;
+  // All 62 shapes, in the order they were created.
+  const QList<TShape*>& Shapes() const { return shapes_; }
   // Names of the picture and the shapes from the bottom of the stacking
   // order to its top.
   QStringList StackingOrder() const;
