@@ -317,9 +317,15 @@ void TFormSec::FormClose() {
 // --- the mouse -------------------------------------------------------------
 
 void TFormSec::ShapeMouseDown(TShape* shape, QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton || dragShape_) return;
+  if (event->button() != Qt::LeftButton) return;
   const QPoint grab = event->position().toPoint();
   Guarded([this, shape, grab] {
+    // A drag whose release never arrived (the grab was taken away) ends
+    // where it was left before the next one begins.
+    if (TShape* stale = dragShape_) {
+      dragShape_ = nullptr;
+      ItemEndDrag(stale);
+    }
     dragShape_ = shape;
     grab_ = grab;
     dragStart_ = shape->pos();

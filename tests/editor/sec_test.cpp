@@ -442,3 +442,23 @@ TEST_F(EditorTest, TheMaskWindowHasAFixedFrameWithTheCloseButtonOnly) {
   EXPECT_TRUE(frame->testAttribute(Qt::WA_DeleteOnClose));
   EXPECT_EQ(frame->windowTitle(), "cockpit.pcx");
 }
+
+TEST_F(EditorTest, ADragWhoseReleaseWasLostEndsAtTheNextPress) {
+  // Sent straight to the shape, so no button state is left behind: the
+  // press and a move arrive, the release never does.
+  TShape* led = S("vlxled5");
+  const QPoint start = led->pos();
+  const auto send = [](QWidget* to, QEvent::Type type, QPoint at, Qt::MouseButton button,
+                       Qt::MouseButtons held) {
+    QMouseEvent event(type, QPointF(at), QPointF(to->mapToGlobal(at)), button, held, {});
+    QApplication::sendEvent(to, &event);
+  };
+  send(led, QEvent::MouseButtonPress, {1, 1}, Qt::LeftButton, Qt::LeftButton);
+  send(led, QEvent::MouseMove, {31, 21}, Qt::NoButton, Qt::LeftButton);
+  ASSERT_EQ(led->pos(), start + QPoint(30, 20));
+  Click(S("vlxled6"), Qt::LeftButton, {1, 1});
+  EXPECT_EQ(Mask().LedPos[5], (TMaskPoint{start.x() + 30, start.y() + 20}));
+  EXPECT_EQ(sec->SelectedShape, S("vlxled6"));
+  EXPECT_EQ(nav->ComboBoxVLX->currentIndex(), 5);
+  EXPECT_EQ(Mask().LedPos[6], KnownMask().LedPos[6]);
+}
