@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -187,7 +188,13 @@ void TMainForm::createToolBar() {
   GroupBox1->setGeometry(128, 2, 193, 27);
   Label1 = new QLabel("Selected Mask:", GroupBox1);
   Label1->setObjectName("Label1");
-  Label1->setGeometry(6, 6, 76, 15);
+  Label1->setGeometry(4, 6, 77, 15);
+  // The label has the room the list leaves; a wide desktop font steps down.
+  for (QFont small = Label1->font();
+       small.pixelSize() > 8 && QFontMetrics(small).horizontalAdvance(Label1->text()) > 76;) {
+    small.setPixelSize(small.pixelSize() - 1);
+    Label1->setFont(small);
+  }
   ColorComboBox1 = new ColorList(GroupBox1);
   ColorComboBox1->setObjectName("ColorComboBox1");
   ColorComboBox1->setGeometry(81, 3, 109, 21);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
 
 #include "app/Main.h"
 #include "app/about.h"
@@ -46,4 +47,9 @@ void VelmoraStart::Run(const std::string& commandLineFile, const Pause& pause) {
   formInitialize_->ProgressBar1->setValue(4);
 }
 
-void VelmoraStart::ShowMainForm() { mainForm_->showMaximized(); }
+void VelmoraStart::ShowMainForm() {
+  // Without a window manager nobody acts on the maximised state; the
+  // window is given the screen's size as well.
+  if (const QScreen* screen = mainForm_->screen()) mainForm_->setGeometry(screen->availableGeometry());
+  mainForm_->showMaximized();
+}

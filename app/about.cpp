@@ -31,11 +31,12 @@ TFormAbout::TFormAbout(QWidget* mainForm)
   big.setPixelSize(16);
   big.setBold(true);
   Label1->setFont(big);
-  Label1->setGeometry(220, 20, 165, 24);
+  Label1->setWordWrap(true);
+  Label1->setGeometry(220, 14, 165, 44);
 
   Label2 = new QLabel(QString::fromStdString(VersionText), this);
   Label2->setObjectName("Label2");
-  Label2->setGeometry(220, 48, 165, 16);
+  Label2->setGeometry(220, 62, 165, 16);
 
   Button1 = new QPushButton("&OK", this);
   Button1->setObjectName("Button1");

@@ -3,7 +3,10 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <sys/wait.h>
 
 #include "app/Main.h"
 #include "app/UnitGlobal.h"
@@ -171,6 +174,31 @@ TEST_F(StartTest, AnUnwritableIniIsReportedAndTheProgramGoesOn) {
   EXPECT_TRUE(start.MainForm()->isVisible());
   start.FormConfigurationCenter()->close();
   start.MainForm()->close();
+}
+
+}  // namespace
+
+namespace {
+
+// Without any display the program says so in one line, names xvfb-run and
+// ends without a crash.
+TEST(Headless, NoDisplayIsReportedInOneLine) {
+  const std::string cli = VELMORA_CLI;
+  const std::string program = cli.substr(0, cli.find_last_of('/') + 1) + "velmora";
+  if (!std::filesystem::exists(program)) GTEST_SKIP() << "velmora is not built";
+  const std::string command =
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + program + " 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+  const int status = ::pclose(pipe);
+  ASSERT_TRUE(WIFEXITED(status)) << "the program did not end by itself";
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+  EXPECT_NE(output.find("no display"), std::string::npos) << output;
+  EXPECT_NE(output.find("xvfb-run"), std::string::npos) << output;
 }
 
 }  // namespace
