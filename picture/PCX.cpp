@@ -87,6 +87,15 @@ inline std::size_t LiteralStretch(const std::uint8_t* in, std::size_t avail) {
   return n;
 }
 
+// Stores a run of at most 16 (run byte 0xC0..0xD0) as 16 bytes and returns
+// the position after it.
+inline std::uint8_t* PutShortRun(std::uint8_t* d, std::uint8_t runByte, std::uint8_t value) {
+  const std::uint64_t w = value * 0x0101010101010101ull;
+  std::memcpy(d, &w, 8);
+  std::memcpy(d + 8, &w, 8);
+  return d + (runByte - kRunMark);
+}
+
 // The run-length walk shared by every layout. One scan line is all planes of
 // one row in stream order (NPlanes * BytesPerLine bytes); runs carry on across
 // plane and line ends; the first line goes into the last row in memory (the
@@ -114,6 +123,54 @@ struct RunDecoder {
         carry -= n;
       }
       while (x < lineLength) {
+        if constexpr (Sink::kStraightBytes) {
+          // The hot loop of single-plane pictures: while 64 bytes of the row
+          // and 8 of the stream are left, one token costs one load and a few
+          // fixed-size stores. Bytes stored past the token lie inside the
+          // part of the row this line writes, and later tokens overwrite them.
+          if (x + 64 <= sink.limit && end - in >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, in, 8);
+            // Four runs of at most 16 in a row (bytes 0, 2, 4 and 6 are all
+            // 0xC0..0xD0), the usual make-up of dithered and textured areas.
+            const std::uint64_t marks4 = w & 0x00FF00FF00FF00FFull;
+            if (((marks4 + 0x0040004000400040ull) & 0x0100010001000100ull) == 0x0100010001000100ull &&
+                ((marks4 + 0x002F002F002F002Full) & 0x0100010001000100ull) == 0) {
+              std::uint8_t* d = row + x;
+              d = PutShortRun(d, in[0], in[1]);
+              d = PutShortRun(d, in[2], in[3]);
+              d = PutShortRun(d, in[4], in[5]);
+              d = PutShortRun(d, in[6], in[7]);
+              x = static_cast<std::uint32_t>(d - row);
+              in += 8;
+              continue;
+            }
+            if ((w & 0xC0) != 0xC0) {
+              const std::uint64_t marks = w & (w << 1) & 0x8080808080808080ull;
+              std::memcpy(row + x, &w, 8);
+              if (!marks) {  // eight literal bytes: a fixed step keeps the loads independent
+                in += 8;
+                x += 8;
+                continue;
+              }
+              const auto n = static_cast<std::uint32_t>(std::countr_zero(marks)) >> 3;
+              in += n;
+              x += n;
+            } else {
+              const std::uint32_t count = static_cast<std::uint32_t>(w & 0xFF) - kRunMark;
+              std::uint8_t* d = row + x;
+              if (count <= 16) {
+                PutShortRun(d, static_cast<std::uint8_t>(w), static_cast<std::uint8_t>(w >> 8));
+              } else {
+                const std::uint64_t value = ((w >> 8) & 0xFF) * 0x0101010101010101ull;
+                for (int k = 0; k < 64; k += 8) std::memcpy(d + k, &value, 8);
+              }
+              x += count;
+              in += 2;
+            }
+            continue;
+          }
+        }
         if (in == end) return false;
         const std::uint8_t b = *in;
         if (b < kRunMark) {
@@ -143,6 +200,7 @@ struct RunDecoder {
 // One plane: byte x of the line is byte x of the row, up to the bytes the
 // row's pixels fill; later bytes of the line are dropped.
 struct ByteSink {
+  static constexpr bool kStraightBytes = std::endian::native == std::endian::little;
   std::uint32_t limit;  // bytes of the row that the line writes
 
   void Fill(std::uint8_t* row, std::uint32_t x, std::uint32_t n, std::uint8_t v) const {
@@ -185,6 +243,7 @@ void ForPlanePieces(std::uint32_t bytesPerLine, std::uint32_t pos, std::uint32_t
 // Three planes red, green, blue: byte x of plane p goes to byte 3x + 2 - p
 // of the row (blue, green, red order), for x below Width.
 struct Planes24Sink {
+  static constexpr bool kStraightBytes = false;
   std::uint32_t bytesPerLine;
   std::uint32_t width;
 
@@ -220,6 +279,7 @@ constexpr std::array<std::uint32_t, 256> kSpread = MakeSpread();
 // Four planes of one bit: plane p gives bit p of each pixel's colour index.
 // Pixels at or past Width are dropped. The rows start cleared.
 struct Planes4Sink {
+  static constexpr bool kStraightBytes = false;
   std::uint32_t bytesPerLine;
   std::uint32_t width;
   std::uint32_t rowBytes;  // (Width + 1) / 2
