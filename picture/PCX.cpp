@@ -7,6 +7,9 @@
 #include <limits>
 #include <new>
 #include <sys/stat.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/fileio.h"
 #include "platform/paths.h"
@@ -90,10 +93,25 @@ inline std::size_t LiteralStretch(const std::uint8_t* in, std::size_t avail) {
 // Stores a run of at most 16 (run byte 0xC0..0xD0) as 16 bytes and returns
 // the position after it.
 inline std::uint8_t* PutShortRun(std::uint8_t* d, std::uint8_t runByte, std::uint8_t value) {
+#if defined(__SSE2__)
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_set1_epi8(static_cast<char>(value)));
+#else
   const std::uint64_t w = value * 0x0101010101010101ull;
   std::memcpy(d, &w, 8);
   std::memcpy(d + 8, &w, 8);
+#endif
   return d + (runByte - kRunMark);
+}
+
+// Stores 64 bytes of one value: a run of up to 63 in four fixed stores.
+inline void PutLongRun(std::uint8_t* d, std::uint8_t value) {
+#if defined(__SSE2__)
+  const __m128i v = _mm_set1_epi8(static_cast<char>(value));
+  for (int k = 0; k < 64; k += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), v);
+#else
+  const std::uint64_t w = value * 0x0101010101010101ull;
+  for (int k = 0; k < 64; k += 8) std::memcpy(d + k, &w, 8);
+#endif
 }
 
 // The run-length walk shared by every layout. One scan line is all planes of
@@ -101,6 +119,10 @@ inline std::uint8_t* PutShortRun(std::uint8_t* d, std::uint8_t runByte, std::uin
 // plane and line ends; the first line goes into the last row in memory (the
 // top of the picture). The sink places the bytes; it sees a row, a position in
 // the scan line and either a run or a stretch of literal bytes.
+//
+// Everything the loop touches is a local: the rows are written through byte
+// pointers, which may alias any member, and would force the read position
+// and limits back to memory after every store.
 struct RunDecoder {
   const std::uint8_t* in;
   const std::uint8_t* end;
@@ -110,7 +132,23 @@ struct RunDecoder {
   std::uint32_t lineLength;
 
   template <class Sink>
-  bool Run(Sink& sink) {
+  bool Run(const Sink& sinkIn) {
+    const std::uint8_t* p = in;
+    const bool complete = Walk(p, end, bits, rowStride, height, lineLength, Sink(sinkIn));
+    in = p;
+    return complete;
+  }
+
+  template <class Sink>
+  static bool Walk(const std::uint8_t*& position, const std::uint8_t* const end, std::uint8_t* const bits,
+                   const std::size_t rowStride, const std::int32_t height, const std::uint32_t lineLength,
+                   const Sink sink) {
+    const std::uint8_t* in = position;
+    struct Keep {  // hands the read position back on every way out
+      const std::uint8_t*& to;
+      const std::uint8_t*& from;
+      ~Keep() { to = from; }
+    } keep{position, in};
     std::uint32_t carry = 0;  // what is left of a run that crossed a line end
     std::uint8_t carryValue = 0;
     for (std::int32_t r = height - 1; r >= 0; --r) {
@@ -131,20 +169,6 @@ struct RunDecoder {
           if (x + 64 <= sink.limit && end - in >= 8) {
             std::uint64_t w;
             std::memcpy(&w, in, 8);
-            // Four runs of at most 16 in a row (bytes 0, 2, 4 and 6 are all
-            // 0xC0..0xD0), the usual make-up of dithered and textured areas.
-            const std::uint64_t marks4 = w & 0x00FF00FF00FF00FFull;
-            if (((marks4 + 0x0040004000400040ull) & 0x0100010001000100ull) == 0x0100010001000100ull &&
-                ((marks4 + 0x002F002F002F002Full) & 0x0100010001000100ull) == 0) {
-              std::uint8_t* d = row + x;
-              d = PutShortRun(d, in[0], in[1]);
-              d = PutShortRun(d, in[2], in[3]);
-              d = PutShortRun(d, in[4], in[5]);
-              d = PutShortRun(d, in[6], in[7]);
-              x = static_cast<std::uint32_t>(d - row);
-              in += 8;
-              continue;
-            }
             if ((w & 0xC0) != 0xC0) {
               const std::uint64_t marks = w & (w << 1) & 0x8080808080808080ull;
               std::memcpy(row + x, &w, 8);
@@ -157,13 +181,26 @@ struct RunDecoder {
               in += n;
               x += n;
             } else {
+              // Four runs of at most 16 in a row (bytes 0, 2, 4 and 6 are all
+              // 0xC0..0xD0), the usual make-up of dithered and textured areas.
+              const std::uint64_t marks4 = w & 0x00FF00FF00FF00FFull;
+              if (((marks4 + 0x0040004000400040ull) & 0x0100010001000100ull) == 0x0100010001000100ull &&
+                  ((marks4 + 0x002F002F002F002Full) & 0x0100010001000100ull) == 0) {
+                std::uint8_t* d = row + x;
+                d = PutShortRun(d, in[0], in[1]);
+                d = PutShortRun(d, in[2], in[3]);
+                d = PutShortRun(d, in[4], in[5]);
+                d = PutShortRun(d, in[6], in[7]);
+                x = static_cast<std::uint32_t>(d - row);
+                in += 8;
+                continue;
+              }
               const std::uint32_t count = static_cast<std::uint32_t>(w & 0xFF) - kRunMark;
               std::uint8_t* d = row + x;
               if (count <= 16) {
                 PutShortRun(d, static_cast<std::uint8_t>(w), static_cast<std::uint8_t>(w >> 8));
               } else {
-                const std::uint64_t value = ((w >> 8) & 0xFF) * 0x0101010101010101ull;
-                for (int k = 0; k < 64; k += 8) std::memcpy(d + k, &value, 8);
+                PutLongRun(d, static_cast<std::uint8_t>(w >> 8));
               }
               x += count;
               in += 2;
