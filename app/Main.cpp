@@ -15,11 +15,24 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <QApplication>
+#include <QFileInfo>
+#include <filesystem>
+
 #include "app/ToolBarPicture.h"
 #include "app/UnitGlobal.h"
+#include "editor/Damage.h"
+#include "editor/navigator.h"
+#include "editor/sec.h"
+#include "mask/lcdinout.h"
+#include "picture/DibToRgb.h"
+#include "picture/PCX.h"
 #include "platform/IniFile.h"
+#include "platform/fileio.h"
+#include "platform/messagesink.h"
 #include "platform/paths.h"
 #include "platform/qt/ColorList.h"
+#include "platform/qt/TShape.h"
 #include "platform/qt/formfont.h"
 #include "platform/qt/guard.h"
 
@@ -29,12 +42,12 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   setWindowIcon(ToolBarPicture::Icon(ToolBarPicture::Application));
   resize(672, 525);
 
-  MdiArea = new QMdiArea(this);
-  MdiArea->setObjectName("MdiArea");
-  MdiArea->setBackground(palette().brush(QPalette::Dark));  // the desktop's work-space colour
-  MdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  setCentralWidget(MdiArea);
+  mdiArea_ = new QMdiArea(this);
+  mdiArea_->setObjectName("MdiArea");
+  mdiArea_->setBackground(palette().brush(QPalette::Dark));  // the desktop's work-space colour
+  mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setCentralWidget(mdiArea_);
 
   createActions();
   createMenus();
@@ -44,6 +57,10 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   NoCockpitState();
   // Enabled at start; it follows the state from the first change on.
   SpeedButton6->setEnabled(true);
+
+  AppExec1.SetLangType(ltEnglish);
+  AppExec1.SetWait(false);
+  AppExec1.SetWindowState(wsNormal);
 
   Guarded([] { IniFile().WriteString("Paths", "Application", ProgramFolder()); });
   VersionText = "Version 1.0";
@@ -288,8 +305,7 @@ void TMainForm::ShowToolWindow(QWidget* toolWindow) {
 }
 
 void TMainForm::RefreshMaskColors() {
-  if (!FormSec) return;
-  if (auto* setValues = FormSec->findChild<QAbstractButton*>("SetValues")) setValues->click();
+  if (TFormSec* sec = FormSec()) sec->SetValuesClick();
 }
 
 void TMainForm::SetStatusText(int panel, const QString& text) {
@@ -308,31 +324,206 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 // --- Commands ---------------------------------------------------------------
 
-void TMainForm::LoadCockpitFromPCXFile1Click() {}
+namespace {
 
-void TMainForm::LoadCurrentSVGACockpit1Click() {}
+// The decoded picture as the window shows it: the bitmap's own colours, one
+// screen pixel a picture pixel. Empty when the file could not be decoded.
+QImage DecodePicture(const std::string& fileName) {
+  std::vector<std::uint8_t> dib;
+  try {
+    TPCX pcx;
+    dib = pcx.LoadPcxBitmap(fileName);
+  } catch (const std::exception&) {
+    return {};  // the decoder's failures stay silent: an empty picture area
+  }
+  const RgbPicture rgb = DibToRgb(dib);
+  if (rgb.Width <= 0 || rgb.Height <= 0) return {};
+  return QImage(rgb.Pixels.data(), rgb.Width, rgb.Height, rgb.Width * 3, QImage::Format_RGB888)
+      .copy();
+}
 
-void TMainForm::FromPCXFile() {}
+bool FileExists(const std::string& name) {
+  std::error_code ec;
+  const std::filesystem::path path(NativePath(name));
+  return !name.empty() && std::filesystem::exists(path, ec) &&
+         !std::filesystem::is_directory(path, ec);
+}
 
-void TMainForm::LoadMaskfromLCDfile1Click() {}
+std::string Gp2Path() { return IniFile().ReadString("Paths", "GP2", ""); }
 
-void TMainForm::LoadMaskfromGP21Click() {}
+}  // namespace
 
-void TMainForm::SaveMasktoLCDFile1Click() {}
+void TMainForm::CloseCockpit() {
+  if (TFormSec* sec = FormSec()) CloseEditorWindow(sec);
+}
 
-void TMainForm::ImportMaskfromVLXfile1Click() {}
+void TMainForm::LoadCockpitFromPCXFile1Click() {
+  // The old cockpit goes before the dialog, so a cancel leaves none loaded.
+  CloseCockpit();
+  PCXFileName.clear();
+  OpenDialog1.initialDir = IniFile().ReadString("Paths", "LastPath", "");
+  const std::optional<std::string> chosen = FileDialogs().Choose(OpenDialog1);
+  if (!chosen) return;
+  PCXFileName = *chosen;
+  FromPCXFile();
+}
 
-void TMainForm::PatchGP21Click() {}
+void TMainForm::OpenPicture(const std::string& file) {
+  CloseCockpit();
+  PCXFileName = file;
+  if (!file.empty() && QFileInfo(QString::fromStdString(NativePath(file))).isRelative())
+    PCXFileName = QFileInfo(QString::fromStdString(NativePath(file))).absoluteFilePath().toStdString();
+  FromPCXFile();
+}
+
+void TMainForm::LoadCurrentSVGACockpit1Click() {
+  CloseCockpit();
+  PCXFileName = FolderPart(Gp2Path()) + "bitmaps\\cpithi.pcx";
+  FromPCXFile();
+}
+
+void TMainForm::FromPCXFile() {
+  // Recorded before any test: a refused or unreadable picture is still the
+  // last one named.
+  IniFile().WriteString("CurrentPCXFile", "Location", PCXFileName);
+
+  // The largest x coordinate of the header, a little-endian word at offset
+  // 8, must be 639. A missing or short file ends the command here with the
+  // run-time's text in the standard error box.
+  int width = 0;
+  {
+    ByteFile file(PCXFileName, ByteFile::Mode::Read);
+    file.Seek(8);
+    const int low = file.ReadByte();
+    const int high = file.ReadByte();
+    file.Close();
+    width = low + 256 * high;
+  }
+  if (width != 639) {
+    Messages().ShowMessage(kErrorCaption,
+                           PCXFileName + " has incorrect values for use in GP2 or PCX file is corrupt",
+                           MessageKind::Error);
+    return;
+  }
+
+  IniFile().WriteString("Paths", "LastPath", FolderPart(PCXFileName));
+  PictureHolder = DecodePicture(PCXFileName);
+
+  TFormSec* sec = TFormSec::Create(*this);
+  CockpitLoaded = true;
+  TFormNavigator::Create(*this);
+  // The import the navigator ran may have shown a box; the mask window is
+  // still the one made above unless something closed it meanwhile.
+  if (FormSec() != sec) return;
+  sec->SetPicture(PictureHolder);
+  sec->setWindowTitle(QString::fromStdString(PCXFileName));
+  LoadedState();
+  sec->SetValuesClick();
+}
+
+void TMainForm::LoadMaskfromLCDfile1Click() {
+  OpenDialog2.initialDir = Gp2Path();
+  const std::optional<std::string> chosen = FileDialogs().Choose(OpenDialog2);
+  if (!chosen) return;
+  if (!MaskFileLoad(*chosen)) return;  // every outline stays where it was
+  if (TFormSec* sec = FormSec()) sec->PushMaskToShapes(TFormSec::ShapeGroup::Both);
+  if (TFormNavigator* navigator = FormNavigator()) {
+    navigator->ComboBoxLCD->setCurrentIndex(0);
+    navigator->ComboBoxVLX->setCurrentIndex(0);
+    navigator->ComboBoxStringLCD->setCurrentIndex(0);
+    navigator->ComboBoxLCDChange();
+  }
+}
+
+void TMainForm::LoadMaskfromGP21Click() {
+  const std::string gp2 = Gp2Path();
+  if (gp2.empty()) return;
+  LcdImport(gp2);  // reports its own failure; the command goes on
+  if (!FormNavigator()) TFormNavigator::Create(*this);
+  RefreshMaskColors();
+  SpeedButton4->setEnabled(true);
+  SaveMasktoLCDFile1->setEnabled(true);
+  PatchGP21->setEnabled(true);
+}
+
+void TMainForm::SaveMasktoLCDFile1Click() {
+  SaveDialog1.initialDir = Gp2Path();
+  const std::optional<std::string> chosen = FileDialogs().Choose(SaveDialog1);
+  if (!chosen) return;
+  MaskFileSave(*chosen);  // reports its own failure
+}
+
+void TMainForm::ImportMaskfromVLXfile1Click() {
+  OpenDialog3.initialDir = Gp2Path();
+  if (const std::optional<std::string> chosen = FileDialogs().Choose(OpenDialog3))
+    VlxFileImport(*chosen);  // reports its own failure
+  // Also after a cancel: the LED outlines from the mask, with their names.
+  if (TFormSec* sec = FormSec()) {
+    sec->PushMaskToShapes(TFormSec::ShapeGroup::Leds);
+    sec->SetValuesClick();
+  }
+}
+
+void TMainForm::PatchGP21Click() {
+  const std::string gp2 = Gp2Path();
+  if (!FileExists(gp2)) {
+    Messages().ShowMessage(kErrorCaption,
+                           "Can\u00B4t find GP2.EXE in configured directory. Please reconfigure.",
+                           MessageKind::Error);
+    return;
+  }
+  if (LcdExport(gp2))
+    Messages().ShowMessage(kInformationCaption, "GP2.EXE patched succesfully.",
+                           MessageKind::Information);
+}
 
 void TMainForm::Exit1Click() { close(); }
 
 void TMainForm::CockpitOptions1Click() { ShowToolWindow(FormCockpitOptions); }
 
-void TMainForm::LaunchGP21Click() {}
+void TMainForm::ExecuteLauncher() {
+  try {
+    AppExec1.Execute();
+  } catch (const EAppExec& e) {
+    Messages().ShowMessage(QApplication::applicationDisplayName().toStdString(), e.what(),
+                           MessageKind::Plain);
+  }
+}
 
-void TMainForm::LaunchGraphicsProgram1Click() {}
+void TMainForm::LaunchGP21Click() {
+  const std::string gp2 = Gp2Path();
+  AppExec1.Clear();
+  AppExec1.SetExeName(gp2);
+  AppExec1.SetExePath(FolderPart(gp2));
+  AppExec1.SetWait(false);
+  AppExec1.SetChangeDir(true);
+  ExecuteLauncher();
+}
 
-void TMainForm::DamageIndicator1Click() {}
+void TMainForm::LaunchGraphicsProgram1Click() {
+  const IniFile ini;
+  const std::string graphics = ini.ReadString("Paths", "Graphics", "");
+  const std::string picture = ini.ReadString("CurrentPCXFile", "Location", "");
+  if (graphics.empty()) {
+    Messages().ShowMessage(kErrorCaption,
+                           "Unable to launch graphics program. Please configure correctly.",
+                           MessageKind::Error);
+    return;
+  }
+  AppExec1.Clear();
+  AppExec1.SetExeName(graphics);
+  AppExec1.SetWait(false);
+  AppExec1.SetChangeDir(false);
+  // One argument, whatever it holds: blanks stay inside it, an empty name is
+  // an empty argument. Backslashes become this platform's separator, as for
+  // every file the program opens itself.
+  AppExec1.ExeParams().push_back(NativePath(picture));
+  ExecuteLauncher();
+}
+
+void TMainForm::DamageIndicator1Click() {
+  if (!FormDamage() && FormSec()) TFormDamage::Create(*this);
+}
 
 void TMainForm::ConfigurationCenter1Click() { ShowToolWindow(FormConfigurationCenter); }
 
@@ -343,6 +534,12 @@ void TMainForm::ColorComboBox1Change() {
   RefreshMaskColors();
 }
 
-void TMainForm::Button1Click() {}
+void TMainForm::SetOutlineStyle(bool dotted) {
+  if (TFormSec* sec = FormSec())
+    for (TShape* shape : sec->Shapes())
+      shape->SetPenStyle(dotted ? TShape::PenStyle::Dot : TShape::PenStyle::Solid);
+}
 
-void TMainForm::Button2Click() {}
+void TMainForm::Button1Click() { SetOutlineStyle(false); }
+
+void TMainForm::Button2Click() { SetOutlineStyle(true); }

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <array>
 
+#include "editor/EditorHost.h"
+#include "launch/appexec.h"
 #include "platform/qt/filedialogs.h"
 
 class ColorList;
@@ -18,7 +20,7 @@ class QPushButton;
 class QToolBar;
 class QToolButton;
 
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, public EditorHost {
   Q_OBJECT
 
  public:
@@ -38,25 +40,34 @@ class TMainForm : public QMainWindow {
   // Shows a tool window modeless over the disabled main window; the tool
   // window enables the main window again when it closes.
   void ShowToolWindow(QWidget* toolWindow);
-  // Runs the open mask window's colour refresh (a click on its hidden
-  // `SetValues` button); nothing without a mask window.
+  // Runs the open mask window's colour refresh `SetValuesClick`; nothing
+  // without a mask window.
   void RefreshMaskColors();
 
   // Status bar panels 0 to 6.
   void SetStatusText(int panel, const QString& text);
   QString StatusText(int panel) const;
 
-  // The MDI children of the loaded cockpit; they clear themselves when the
-  // windows are destroyed.
-  QPointer<QWidget> FormSec;
-  QPointer<QWidget> FormNavigator;
-  QPointer<QWidget> FormDamage;
+  // What the editing windows need of the frame. The references to the mask
+  // window, the navigator and the damage window are the host's
+  // (FormSec(), FormNavigator(), FormDamage()); each window clears its own.
+  void SetStatusPanel(int panel, const QString& text) override { SetStatusText(panel, text); }
+  void EnterNoCockpitState() override { NoCockpitState(); }
+  QMdiArea* MdiArea() override { return mdiArea_; }
+
+  // Loads `file` as the cockpit picture, as "Load Cockpit From PC&X File"
+  // does with the file chosen in its dialog (the picture named on the
+  // command line comes in here). A relative name is taken from the current
+  // folder now, since "Launch GP2" may change that folder later.
+  void OpenPicture(const std::string& file);
+  // Closes the mask window (and with it the navigator and the damage
+  // window) if one is open.
+  void CloseCockpit();
   // The tool windows, made once by the start and living for the whole run.
   QPointer<QWidget> FormAbout;
   QPointer<QWidget> FormConfigurationCenter;
   QPointer<QWidget> FormCockpitOptions;
 
-  QMdiArea* MdiArea = nullptr;
   // The hidden picture holder: the last decoded cockpit picture.
   QImage PictureHolder;
 
@@ -65,6 +76,9 @@ class TMainForm : public QMainWindow {
   FileDialogRequest SaveDialog1;
   FileDialogRequest OpenDialog2;
   FileDialogRequest OpenDialog3;
+
+  // Starts the game and the graphics program; English texts, no waiting.
+  TAppExec AppExec1;
 
   // Menu.
   QMenu* File1 = nullptr;
@@ -143,5 +157,12 @@ class TMainForm : public QMainWindow {
   QToolButton* NewSpeedButton(const char* name, int x, const QString& hint, int picture,
                               void (TMainForm::*handler)());
 
+  // An EAppExec in the plain box captioned with the application title.
+  void ExecuteLauncher();
+  // Every outline of the mask window solid or dotted, until the next colour
+  // refresh puts back the stored style.
+  void SetOutlineStyle(bool dotted);
+
+  QMdiArea* mdiArea_ = nullptr;
   std::array<QLabel*, 7> statusPanels_{};
 };

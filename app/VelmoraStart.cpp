@@ -9,6 +9,7 @@
 #include "app/about.h"
 #include "app/configure.h"
 #include "app/init.h"
+#include "options/cockled.h"
 
 VelmoraStart::VelmoraStart() = default;
 
@@ -24,6 +25,8 @@ void VelmoraStart::Run(const std::string& commandLineFile, const Pause& pause) {
 
   formInitialize_ = std::make_unique<TFormInitialize>(mainForm_.get());
   formInitialize_->SetCommandLineFile(commandLineFile);
+  TMainForm* main = mainForm_.get();
+  formInitialize_->OnCommandLineFile = [main](const std::string& file) { main->OpenPicture(file); };
   formInitialize_->show();
   formInitialize_->raise();
   QApplication::processEvents();
@@ -42,8 +45,8 @@ void VelmoraStart::Run(const std::string& commandLineFile, const Pause& pause) {
   formInitialize_->SetConfigurationCenter(formConfigurationCenter_.get());
   formInitialize_->ProgressBar1->setValue(3);
 
-  // The Cockpit Options dialog is made here, hidden, and handed to the main
-  // window as FormCockpitOptions.
+  formCockpitOptions_ = std::make_unique<TFormCockpitOptions>(mainForm_.get());
+  mainForm_->FormCockpitOptions = formCockpitOptions_.get();
   formInitialize_->ProgressBar1->setValue(4);
 }
 

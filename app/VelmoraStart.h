@@ -7,6 +7,7 @@
 #include <string>
 
 class TFormAbout;
+class TFormCockpitOptions;
 class TFormConfigurationCenter;
 class TFormInitialize;
 class TMainForm;
@@ -21,9 +22,10 @@ class VelmoraStart {
   VelmoraStart& operator=(const VelmoraStart&) = delete;
 
   // Title, main window, splash (shown and painted), the pause of 500 ms,
-  // then the About box, the Configuration Center and the cockpit options'
-  // place, the splash progress going 1, 2, 3, 4. `commandLineFile` is the
-  // optional first argument, recorded at the splash's first tick.
+  // then the About box, the Configuration Center and the Cockpit Options
+  // dialog, the splash progress going 1, 2, 3, 4. `commandLineFile` is the
+  // optional first argument, recorded at the splash's first tick; a picture
+  // named there is loaded right after the first-run check.
   void Run(const std::string& commandLineFile, const Pause& pause);
   // The main window, visible and maximised, as the event loop begins.
   void ShowMainForm();
@@ -32,6 +34,7 @@ class VelmoraStart {
   TFormInitialize* FormInitialize() const { return formInitialize_.get(); }
   TFormAbout* FormAbout() const { return formAbout_.get(); }
   TFormConfigurationCenter* FormConfigurationCenter() const { return formConfigurationCenter_.get(); }
+  TFormCockpitOptions* FormCockpitOptions() const { return formCockpitOptions_.get(); }
 
   static constexpr int kPauseMilliseconds = 500;
 
@@ -42,4 +45,5 @@ class VelmoraStart {
   std::unique_ptr<TFormInitialize> formInitialize_;
   std::unique_ptr<TFormAbout> formAbout_;
   std::unique_ptr<TFormConfigurationCenter> formConfigurationCenter_;
+  std::unique_ptr<TFormCockpitOptions> formCockpitOptions_;
 };

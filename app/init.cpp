@@ -81,6 +81,10 @@ void TFormInitialize::Timer1Timer() {
   });
   close();
   if (mainForm_) mainForm_->setEnabled(true);
+  // A picture named on the command line: loaded as if chosen in the picture
+  // dialog, with the same checks and messages.
+  if (!commandLineFile_.empty() && OnCommandLineFile)
+    Guarded([this] { OnCommandLineFile(commandLineFile_); });
 }
 
 void TFormInitialize::FirstRunCheck() {

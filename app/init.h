@@ -3,6 +3,7 @@
 // windows, and at its timer's first tick runs the first-run check.
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <string>
 
 class QFrame;
@@ -22,8 +23,13 @@ class TFormInitialize : public QWidget {
   // The optional first command-line argument, recorded at the first tick.
   void SetCommandLineFile(const std::string& file) { commandLineFile_ = file; }
 
+  // Loads the picture named on the command line; run by the first tick after
+  // the first-run check, only when an argument was given.
+  std::function<void(const std::string&)> OnCommandLineFile;
+
   // The timer's tick: records the argument, runs the first-run check, closes
-  // the splash and enables the main window.
+  // the splash, enables the main window and loads the picture named as the
+  // argument.
   void Timer1Timer();
   // Shows the first-run box and the Configuration Center unless `Config`/`OK`
   // says the program ran before; then notes that it has.

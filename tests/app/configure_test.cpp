@@ -13,6 +13,8 @@
 #include "app/Main.h"
 #include "app/configure.h"
 #include "app/shell_fixture.h"
+#include "editor/sec.h"
+#include "platform/qt/TShape.h"
 #include "platform/qt/ColorList.h"
 #include "platform/qt/FilenameEdit.h"
 #include "platform/qt/RadioGroup.h"
@@ -177,30 +179,36 @@ TEST_F(ConfigureTest, EscapeAndCloseBoxActLikeCancel) {
 }
 
 TEST_F(ConfigureTest, OkSetsTheMainColourListAndRefreshesALoadedCockpit) {
-  QWidget mask;
-  auto* setValues = new QPushButton(&mask);
-  setValues->setObjectName("SetValues");
-  int refreshes = 0;
-  QObject::connect(setValues, &QPushButton::clicked, [&] { ++refreshes; });
-  Main().FormSec = &mask;
+  // A refresh shows in the selected outline: it takes `Options`/`Color`.
+  TFormSec* sec = TFormSec::Create(Main());
+  TShape* marker = sec->Shape("LCDText");
+  sec->SelectedShape = marker;
+  const QColor untouched(1, 2, 3);
   Main().LoadedState();
 
   auto form = Open();
+  marker->SetPenColor(untouched);
   form->Button2Click();  // colour unchanged: the one refresh of a loaded cockpit
-  EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ(marker->PenColor(), QColor(255, 0, 0));
 
   Main().ShowToolWindow(form.get());
   form->ColorComboBox4->SetColorValue(65280);  // Lime
+  marker->SetPenColor(untouched);
   form->Button2Click();
   EXPECT_EQ(Main().ColorComboBox1->ColorValue(), 65280);
   EXPECT_EQ(Read("Options", "Color"), "65280");
-  EXPECT_EQ(refreshes, 3);  // the colour list's change, then the loaded cockpit
+  EXPECT_EQ(marker->PenColor(), QColor(0, 255, 0));
 
-  Main().NoCockpitState();
-  Main().FormSec = nullptr;
+  // Without a cockpit OK still writes and sets the list.
+  CloseEditorWindow(sec);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(Main().FormSec(), nullptr);
+  EXPECT_FALSE(Main().CockpitLoaded);
   Main().ShowToolWindow(form.get());
+  form->ColorComboBox4->SetColorValue(255);
   form->Button2Click();
-  EXPECT_EQ(refreshes, 3);
+  EXPECT_EQ(Main().ColorComboBox1->ColorValue(), 255);
+  EXPECT_TRUE(sink.messages.empty());
 }
 
 TEST_F(ConfigureTest, BrowseButtonsAskWithTheirTitlesAndFilters) {

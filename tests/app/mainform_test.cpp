@@ -14,6 +14,9 @@
 #include "app/about.h"
 #include "app/init.h"
 #include "app/shell_fixture.h"
+#include "editor/EditorHost.h"
+#include "editor/sec.h"
+#include "platform/qt/TShape.h"
 #include "platform/qt/ColorList.h"
 
 namespace {
@@ -234,15 +237,14 @@ TEST_F(MainFormTest, ChoosingAColourWritesIt) {
 }
 
 TEST_F(MainFormTest, ColourChangeRefreshesAnOpenMaskWindow) {
-  QWidget mask;
-  auto* setValues = new QPushButton(&mask);
-  setValues->setObjectName("SetValues");
-  int refreshes = 0;
-  QObject::connect(setValues, &QPushButton::clicked, [&] { ++refreshes; });
-  main.FormSec = &mask;
-  main.ColorComboBox1->SetColorValue(65535);
-  EXPECT_EQ(refreshes, 1);
+  TFormSec* sec = TFormSec::Create(main);
+  TShape* led = sec->Shape("vlxled4");
+  sec->SelectedShape = led;
+  led->SetPenColor(QColor(1, 2, 3));
+  main.ColorComboBox1->SetColorValue(65535);  // Yellow
+  EXPECT_EQ(led->PenColor(), QColor(255, 255, 0));
   EXPECT_EQ(Read("Options", "Color"), "65535");
+  CloseEditorWindow(sec);
 }
 
 TEST_F(MainFormTest, AboutBoxDisablesTheMainWindowUntilClosed) {

@@ -14,6 +14,7 @@
 #include "app/about.h"
 #include "app/configure.h"
 #include "app/init.h"
+#include "options/cockled.h"
 #include "app/shell_fixture.h"
 #include "platform/paths.h"
 
@@ -31,7 +32,7 @@ TEST_F(StartTest, BuildsTheWindowsInOrderBehindTheSplash) {
   VelmoraStart start;
   struct Step {
     int progress;
-    bool about, configurationCenter;
+    bool about, configurationCenter, cockpitOptions;
   };
   std::vector<Step> steps;
   std::vector<int> pauses;
@@ -47,22 +48,30 @@ TEST_F(StartTest, BuildsTheWindowsInOrderBehindTheSplash) {
     EXPECT_EQ(start.FormAbout(), nullptr);
     QObject::connect(splash->ProgressBar1, &QProgressBar::valueChanged, [&](int value) {
       steps.push_back({value, start.FormAbout() != nullptr,
-                       start.FormConfigurationCenter() != nullptr});
+                       start.FormConfigurationCenter() != nullptr,
+                       start.FormCockpitOptions() != nullptr});
     });
   });
 
   EXPECT_EQ(pauses, std::vector<int>{500});
   ASSERT_EQ(steps.size(), 4u);
-  const Step expected[] = {{1, false, false}, {2, true, false}, {3, true, true}, {4, true, true}};
+  const Step expected[] = {{1, false, false, false},
+                           {2, true, false, false},
+                           {3, true, true, false},
+                           {4, true, true, true}};
   for (std::size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(steps[i].progress, expected[i].progress);
     EXPECT_EQ(steps[i].about, expected[i].about) << "at progress " << steps[i].progress;
     EXPECT_EQ(steps[i].configurationCenter, expected[i].configurationCenter)
         << "at progress " << steps[i].progress;
+    EXPECT_EQ(steps[i].cockpitOptions, expected[i].cockpitOptions)
+        << "at progress " << steps[i].progress;
   }
   EXPECT_FALSE(start.FormAbout()->isVisible());
   EXPECT_FALSE(start.FormConfigurationCenter()->isVisible());
+  EXPECT_FALSE(start.FormCockpitOptions()->isVisible());
   EXPECT_EQ(start.MainForm()->FormAbout, start.FormAbout());
+  EXPECT_EQ(start.MainForm()->FormCockpitOptions, start.FormCockpitOptions());
   EXPECT_EQ(start.MainForm()->FormConfigurationCenter, start.FormConfigurationCenter());
 
   TFormInitialize* splash = start.FormInitialize();
@@ -91,10 +100,16 @@ TEST_F(StartTest, FirstTickOfAFirstRunShowsTheBoxAndTheConfigurationCenter) {
 
   start.FormInitialize()->Timer1Timer();
 
-  ASSERT_EQ(sink.messages.size(), 1u);
+  // The first-run box, then the named picture, which does not exist.
+  ASSERT_EQ(sink.messages.size(), 2u);
   EXPECT_EQ(sink.messages[0].caption, "Information");
   EXPECT_EQ(sink.messages[0].text, kFirstRunText);
   EXPECT_EQ(sink.messages[0].kind, MessageKind::Information);
+  EXPECT_EQ(sink.messages[1].caption, "Velmora Professional");
+  EXPECT_EQ(sink.messages[1].text, "File not found");
+  EXPECT_EQ(sink.messages[1].kind, MessageKind::Error);
+  EXPECT_EQ(Read("CurrentPCXFile", "Location"), "/pictures/cockpit.pcx");
+  EXPECT_FALSE(start.MainForm()->CockpitLoaded);
   EXPECT_TRUE(start.FormConfigurationCenter()->isVisible());
   EXPECT_FALSE(start.FormInitialize()->isVisible());
   EXPECT_FALSE(start.FormInitialize()->Timer1->isActive());
