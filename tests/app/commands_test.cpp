@@ -1,0 +1,437 @@
+// The main window's mask commands from their menu items and tool-bar
+// buttons, the hidden line-style buttons, the damage window command and the
+// two launch commands.
+#include <QAction>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <chrono>
+#include <filesystem>
+#include <sys/stat.h>
+#include <thread>
+
+#include "app/cockpit_fixture.h"
+#include "editor/Damage.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Another mask than KnownMask(): every place moved.
+CockpitMask OtherMask() {
+  CockpitMask mask = KnownMask();
+  mask.LcdShift = 3;
+  for (std::size_t n = 1; n <= kItemCount; ++n) {
+    mask.ItemPos[n].X += 5;
+    mask.ItemPos[n].Y -= 9;
+    mask.ItemSize[n].Width += 2;
+  }
+  for (std::size_t n = 1; n <= kLedCount; ++n) mask.LedPos[n] = {600 - 11 * static_cast<int>(n), 30 + 2 * static_cast<int>(n)};
+  return mask;
+}
+
+class CommandsTest : public CockpitTest {
+ protected:
+  void SetUp() override {
+    CockpitTest::SetUp();
+    LoadBandedPicture();
+    sink.messages.clear();
+  }
+  void ClickTool(QToolButton* button) {
+    ASSERT_TRUE(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+  }
+  // The navigator at LED 5, so a reset to the first entries shows.
+  void MoveNavigatorAway() {
+    TFormNavigator* nav = main.FormNavigator();
+    nav->ComboBoxLCD->setCurrentIndex(4);
+    nav->ComboBoxVLX->setCurrentIndex(4);
+    nav->ComboBoxStringLCD->setCurrentIndex(4);
+    nav->ComboBoxVLXChange();
+    ASSERT_EQ(main.FormSec()->SelectedShape, S("vlxled5"));
+  }
+  void ExpectOutlinesAt(const CockpitMask& mask) {
+    for (std::size_t n = 1; n <= kItemCount; ++n)
+      EXPECT_EQ(S(QString("Shape_size_%1").arg(n))->geometry(),
+                QRect(mask.ItemPos[n].X, mask.ItemPos[n].Y, mask.ItemSize[n].Width,
+                      mask.ItemSize[n].Height))
+          << "item " << n;
+    for (std::size_t n = 1; n <= kLedCount; ++n)
+      EXPECT_EQ(S(QString("vlxled%1").arg(n))->pos(), QPoint(mask.LedPos[n].X, mask.LedPos[n].Y))
+          << "LED " << n;
+  }
+};
+
+// --- LCD files -------------------------------------------------------------
+
+TEST_F(CommandsTest, LoadMaskFromLcdFilePlacesEveryOutlineAndSelectsLcdTextOne) {
+  const std::string lcd = File("other.lcd");
+  ASSERT_TRUE(MaskFileSave(lcd, OtherMask()));
+  MoveNavigatorAway();
+  dialogs.answers.push_back(lcd);
+
+  ClickTool(main.SpeedButton1);
+
+  EXPECT_TRUE(sink.messages.empty());
+  ASSERT_EQ(dialogs.requests.size(), 2u);  // the picture's, then this one
+  EXPECT_EQ(dialogs.requests[1].title, "Please select LCD File");
+  EXPECT_EQ(dialogs.requests[1].filter, "LCD Files (*.LCD)|*.LCD");
+  EXPECT_EQ(dialogs.requests[1].initialDir, gp2);  // the GP2.EXE name itself
+  EXPECT_EQ(Mask(), OtherMask());
+  ExpectOutlinesAt(OtherMask());
+  TFormNavigator* nav = main.FormNavigator();
+  EXPECT_EQ(nav->ComboBoxLCD->currentIndex(), 0);
+  EXPECT_EQ(nav->ComboBoxVLX->currentIndex(), 0);
+  EXPECT_EQ(nav->ComboBoxStringLCD->currentIndex(), 0);
+  EXPECT_EQ(main.FormSec()->SelectedShape, S("LCDText"));
+  const TLcdPos first = OtherMask().LcdPos[1];
+  EXPECT_EQ(S("LCDText")->pos(),
+            QPoint(LcdMarkerLeft(first), LcdMarkerTop(first, OtherMask().LcdShift)));
+}
+
+TEST_F(CommandsTest, FailedOrCancelledLcdLoadLeavesEveryOutlineInPlace) {
+  MoveNavigatorAway();
+  S("Shape_size_7")->move(333, 222);  // a place the mask does not hold
+  const std::vector<QRect> before = Outlines();
+  const CockpitMask mask = Mask();
+
+  const std::string shortFile = File("short.lcd");
+  WriteBytes(shortFile, std::vector<std::uint8_t>(100, 7));
+  dialogs.answers.push_back(shortFile);
+  main.LoadMaskfromLCDfile1->trigger();
+  ASSERT_EQ(sink.messages.size(), 1u);
+  EXPECT_EQ(sink.messages[0].text.rfind("File Load Failed", 0), 0u) << sink.messages[0].text;
+
+  main.LoadMaskfromLCDfile1->trigger();  // cancelled
+  EXPECT_EQ(sink.messages.size(), 1u);
+  EXPECT_EQ(Outlines(), before);
+  EXPECT_EQ(Mask(), mask);
+  EXPECT_EQ(main.FormSec()->SelectedShape, S("vlxled5"));
+  EXPECT_EQ(main.FormNavigator()->ComboBoxVLX->currentIndex(), 4);
+}
+
+TEST_F(CommandsTest, SaveMaskWritesTheMaskInMemory) {
+  Mask() = OtherMask();
+  const std::string menuFile = File("menu.lcd"), toolFile = File("tool.lcd");
+  WriteBytes(toolFile, std::vector<std::uint8_t>(5000, 0xEE));  // overwritten without a question
+  dialogs.answers.push_back(menuFile);
+  main.SaveMasktoLCDFile1->trigger();
+  dialogs.answers.push_back(toolFile);
+  ClickTool(main.SpeedButton2);
+
+  EXPECT_TRUE(sink.messages.empty());
+  const FileDialogRequest& request = dialogs.requests.back();
+  EXPECT_TRUE(request.save);
+  EXPECT_EQ(request.filter, "LCD Files (*.lcd)|*.lcd");
+  EXPECT_EQ(request.defaultExt, ".LCD");
+  EXPECT_EQ(request.initialDir, gp2);
+  for (const std::string& file : {menuFile, toolFile}) {
+    CockpitMask read;
+    ASSERT_TRUE(MaskFileLoad(file, read)) << file;
+    EXPECT_EQ(read, OtherMask()) << file;
+  }
+  EXPECT_EQ(ReadBytes(menuFile), ReadBytes(toolFile));
+  EXPECT_EQ(ReadBytes(menuFile).size(), 2313u);
+
+  const std::string cancelled = File("never.lcd");
+  main.SaveMasktoLCDFile1->trigger();
+  EXPECT_FALSE(fs::exists(cancelled));
+  EXPECT_TRUE(sink.messages.empty());
+}
+
+// --- GP2.EXE ---------------------------------------------------------------
+
+TEST_F(CommandsTest, LoadMaskFromGp2ReadsTheMaskAndLeavesTheOutlinesWhileANavigatorIsOpen) {
+  WriteBytes(gp2, Gp2Image(OtherMask()));
+  const std::vector<QRect> before = Outlines();
+  ClickTool(main.SpeedButton3);
+  EXPECT_TRUE(sink.messages.empty());
+  EXPECT_EQ(Mask().ItemPos, OtherMask().ItemPos);
+  EXPECT_EQ(Mask().LedPos, OtherMask().LedPos);
+  EXPECT_EQ(Outlines(), before);
+  EXPECT_EQ(Count<TFormNavigator>(), 1);
+
+  // Without a navigator a new one opens, reads the mask again and places all.
+  WriteBytes(gp2, Gp2Image(KnownMask()));
+  CloseEditorWindow(main.FormNavigator());
+  Flush();
+  ASSERT_EQ(main.FormNavigator(), nullptr);
+  main.LoadMaskfromGP21->trigger();
+  ASSERT_NE(main.FormNavigator(), nullptr);
+  EXPECT_EQ(Count<TFormNavigator>(), 1);
+  ExpectOutlinesAt(KnownMask());
+  EXPECT_TRUE(main.SpeedButton4->isEnabled());
+  EXPECT_TRUE(main.PatchGP21->isEnabled());
+  EXPECT_TRUE(main.SaveMasktoLCDFile1->isEnabled());
+}
+
+TEST_F(CommandsTest, LoadMaskFromGp2WithoutAPathDoesNothingAndAMissingFileIsReportedOnce) {
+  Mask() = OtherMask();
+  IniFile().WriteString("Paths", "GP2", "");
+  main.LoadMaskfromGP21->trigger();
+  EXPECT_TRUE(sink.messages.empty());
+  EXPECT_EQ(Mask(), OtherMask());
+
+  IniFile().WriteString("Paths", "GP2", File("nowhere/GP2.EXE"));
+  main.LoadMaskfromGP21->trigger();
+  ASSERT_EQ(sink.messages.size(), 1u);
+  EXPECT_EQ(sink.messages[0].text.rfind("LCD Import Failed", 0), 0u) << sink.messages[0].text;
+  EXPECT_TRUE(main.CockpitLoaded);
+}
+
+TEST_F(CommandsTest, PatchGp2AndExportMaskToGp2WriteTheSameBytesAndMessages) {
+  Mask() = OtherMask();
+  std::vector<std::vector<std::uint8_t>> results;
+  std::vector<std::vector<RecordingSink::Message>> messages;
+  for (bool menu : {true, false}) {
+    WriteBytes(gp2, Gp2Image(KnownMask()));
+    sink.messages.clear();
+    if (menu)
+      main.PatchGP21->trigger();
+    else
+      ClickTool(main.SpeedButton4);
+    results.push_back(ReadBytes(gp2));
+    messages.push_back(sink.messages);
+  }
+  EXPECT_EQ(results[0], Gp2Image(OtherMask()));
+  EXPECT_EQ(results[1], results[0]);
+  for (const auto& m : messages) {
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].caption, "Information");
+    EXPECT_EQ(m[0].text, "GP2.EXE patched succesfully.");
+    EXPECT_EQ(m[0].kind, MessageKind::Information);
+  }
+}
+
+TEST_F(CommandsTest, ExportWithoutAGp2FileAsksForTheConfiguration) {
+  const std::string missing = File("gone/GP2.EXE");
+  for (const std::string& path : {std::string("No entry, please configure"), missing,
+                                  std::string(), Folder()}) {
+    SCOPED_TRACE(path);
+    IniFile().WriteString("Paths", "GP2", path);
+    for (bool menu : {true, false}) {
+      sink.messages.clear();
+      if (menu)
+        main.PatchGP21->trigger();
+      else
+        ClickTool(main.SpeedButton4);
+      ASSERT_EQ(sink.messages.size(), 1u);
+      EXPECT_EQ(sink.messages[0].caption, "Error");
+      EXPECT_EQ(sink.messages[0].text,
+                "Can\u00B4t find GP2.EXE in configured directory. Please reconfigure.");
+    }
+  }
+  EXPECT_FALSE(fs::exists("No entry, please configure"));
+  EXPECT_FALSE(fs::exists(missing));
+}
+
+TEST_F(CommandsTest, FailedExportShowsOnlyTheExportsOwnBox) {
+  WriteBytes(gp2, std::vector<std::uint8_t>(1000, 0));  // far too short for GP2.EXE
+  main.PatchGP21->trigger();
+  ASSERT_EQ(sink.messages.size(), 1u);
+  EXPECT_EQ(sink.messages[0].text.rfind("LCD Export Failed", 0), 0u) << sink.messages[0].text;
+  EXPECT_EQ(ReadBytes(gp2), std::vector<std::uint8_t>(1000, 0));
+}
+
+// --- VLX files -------------------------------------------------------------
+
+TEST_F(CommandsTest, VlxImportPlacesTheLedsAlsoWhenTheDialogIsCancelled) {
+  // Outlines moved and relabelled behind the mask's back, colours spoiled.
+  for (std::size_t n = 1; n <= kLedCount; ++n) {
+    TShape* led = S(QString("vlxled%1").arg(n));
+    led->move(1, 1);
+    led->SetHint("moved");
+    led->SetPenColor(QColor(1, 2, 3));
+  }
+  main.ImportMaskfromVLXfile1->trigger();  // cancelled
+  EXPECT_EQ(dialogs.requests.back().title, "Please select VLX File");
+  EXPECT_EQ(dialogs.requests.back().filter, "VLX Files (*.VLX)|*.VLX");
+  EXPECT_EQ(dialogs.requests.back().initialDir, gp2);
+  EXPECT_TRUE(sink.messages.empty());
+  for (std::size_t n = 1; n <= kLedCount; ++n) {
+    const TShape* led = S(QString("vlxled%1").arg(n));
+    EXPECT_EQ(led->pos(), QPoint(KnownMask().LedPos[n].X, KnownMask().LedPos[n].Y)) << n;
+    EXPECT_EQ(led->Hint().toStdString(), LedNames[n]) << n;
+    EXPECT_NE(led->PenColor(), QColor(1, 2, 3)) << n;
+  }
+}
+
+TEST_F(CommandsTest, VlxImportTakesTheFirstTwentyNineLeds) {
+  std::vector<std::uint8_t> vlx(600, 0);
+  for (std::size_t n = 1; n <= kVlxLedCount; ++n) {
+    const auto x = static_cast<std::uint16_t>(300 + n), y = static_cast<std::uint16_t>(100 + 3 * n);
+    vlx.at(VlxLedOffsets[n].X) = static_cast<std::uint8_t>(x);
+    vlx.at(VlxLedOffsets[n].X + 1) = static_cast<std::uint8_t>(x >> 8);
+    vlx.at(VlxLedOffsets[n].Y) = static_cast<std::uint8_t>(y);
+    vlx.at(VlxLedOffsets[n].Y + 1) = static_cast<std::uint8_t>(y >> 8);
+  }
+  const std::string file = File("leds.vlx");
+  WriteBytes(file, vlx);
+  dialogs.answers.push_back(file);
+  main.ImportMaskfromVLXfile1->trigger();
+  EXPECT_TRUE(sink.messages.empty());
+  for (std::size_t n = 1; n <= kLedCount; ++n) {
+    const QPoint expected = n <= kVlxLedCount ? QPoint(300 + static_cast<int>(n), 100 + 3 * static_cast<int>(n))
+                                              : QPoint(KnownMask().LedPos[n].X, KnownMask().LedPos[n].Y);
+    EXPECT_EQ(S(QString("vlxled%1").arg(n))->pos(), expected) << n;
+    EXPECT_EQ(QPoint(Mask().LedPos[n].X, Mask().LedPos[n].Y), expected) << n;
+  }
+  // A file that is too short is reported, and the outlines still follow the mask.
+  WriteBytes(file, std::vector<std::uint8_t>(50, 0));
+  S("vlxled1")->move(2, 2);
+  dialogs.answers.push_back(file);
+  main.ImportMaskfromVLXfile1->trigger();
+  ASSERT_EQ(sink.messages.size(), 1u);
+  EXPECT_EQ(sink.messages[0].text.rfind("VLX File Import Failed", 0), 0u);
+  EXPECT_EQ(S("vlxled1")->pos(), QPoint(301, 103));
+}
+
+// --- outline styles and the damage window -----------------------------------
+
+TEST_F(CommandsTest, HiddenLineButtonsSetEveryOutlineUntilTheNextRefresh) {
+  main.Button2->click();
+  for (const TShape* shape : main.FormSec()->Shapes())
+    ASSERT_EQ(shape->PenStyleValue(), TShape::PenStyle::Dot) << shape->objectName().toStdString();
+  main.Button1->click();
+  for (const TShape* shape : main.FormSec()->Shapes())
+    ASSERT_EQ(shape->PenStyleValue(), TShape::PenStyle::Solid) << shape->objectName().toStdString();
+  main.Button2->click();
+  main.RefreshMaskColors();  // `Mask`/`Outline` 1 by default: solid
+  for (const TShape* shape : main.FormSec()->Shapes())
+    ASSERT_EQ(shape->PenStyleValue(), TShape::PenStyle::Solid);
+}
+
+TEST_F(CommandsTest, DamageIndicatorOpensOneWindowWhileAMaskWindowIsOpen) {
+  main.DamageIndicator1->trigger();
+  QWidget* damage = main.FormDamage();
+  ASSERT_NE(damage, nullptr);
+  EXPECT_NE(dynamic_cast<TFormDamage*>(damage), nullptr);
+  main.DamageIndicator1->trigger();
+  EXPECT_EQ(main.FormDamage(), damage);
+  EXPECT_EQ(Count<TFormDamage>(), 1);
+
+  main.CloseCockpit();
+  Flush();
+  EXPECT_EQ(main.FormDamage(), nullptr);
+  EXPECT_EQ(Count<TFormDamage>(), 0);
+  main.DamageIndicator1Click();  // no mask window: nothing
+  EXPECT_EQ(main.FormDamage(), nullptr);
+  EXPECT_EQ(Count<TFormDamage>(), 0);
+}
+
+// --- launching ---------------------------------------------------------------
+
+// A program the launch commands start: records its folder and arguments.
+class Recorder {
+ public:
+  explicit Recorder(const std::string& folder) {
+    script = folder + "/record.sh";
+    record = folder + "/record.txt";
+    WriteText(script, "#!/bin/sh\n{ echo \"cwd=$(pwd -P)\"; echo \"argc=$#\";"
+                      " for a in \"$@\"; do printf 'arg=[%s]\\n' \"$a\"; done; } > '" +
+                          record + ".part'\nmv '" + record + ".part' '" + record + "'\n");
+    ::chmod(script.c_str(), 0755);
+  }
+  // The record once written; a generous bound, not a measured time.
+  std::string Wait() const {
+    for (int i = 0; i < 2000 && !fs::exists(record); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return ReadText(record);
+  }
+  std::string script, record;
+};
+
+class LaunchTest : public CockpitTest {
+ protected:
+  void SetUp() override {
+    CockpitTest::SetUp();
+    startFolder = fs::current_path();
+  }
+  void TearDown() override {
+    fs::current_path(startFolder);  // "Launch GP2" changes it for good
+    CockpitTest::TearDown();
+  }
+  fs::path startFolder;
+};
+
+TEST_F(LaunchTest, LaunchGp2StartsTheGameInItsFolderWithoutArguments) {
+  fs::create_directory(File("game dir"));
+  Recorder game(File("game dir"));
+  IniFile().WriteString("Paths", "GP2", game.script);
+  QTest::mouseClick(main.SpeedButton5, Qt::LeftButton);
+  EXPECT_EQ(game.Wait(), "cwd=" + fs::canonical(File("game dir")).string() + "\nargc=0\n");
+  EXPECT_TRUE(sink.messages.empty());
+  EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(File("game dir")));
+}
+
+TEST_F(LaunchTest, LaunchGp2FailuresShowInAPlainBox) {
+  struct Case {
+    std::string path, text;
+  };
+  const std::string plain = File("plain.txt");
+  WriteText(plain, "not a program\n");
+  for (const Case& c : {Case{File("GP2-missing.EXE"), "Error : File not found"},
+                        Case{File("no folder/GP2.EXE"), "No such file or directory"},
+                        Case{plain,
+                             "Attempt was made to dynamically link to a task, or there was a "
+                             "sharing or network-protection error"}}) {
+    SCOPED_TRACE(c.path);
+    sink.messages.clear();
+    IniFile().WriteString("Paths", "GP2", c.path);
+    main.LaunchGP21->trigger();
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].caption, "Velmora Professional");
+    EXPECT_EQ(sink.messages[0].text, c.text);
+    EXPECT_EQ(sink.messages[0].kind, MessageKind::Plain);
+  }
+}
+
+TEST_F(LaunchTest, GraphicsProgramGetsThePictureAsOneArgument) {
+  fs::create_directory(File("tools"));
+  Recorder paint(File("tools"));
+  IniFile().WriteString("Paths", "Graphics", paint.script);
+  fs::create_directory(File("my pictures"));
+  const std::string picture = File("my pictures/cockpit one.pcx");
+  WriteBytes(picture, BandedPcx(640, 480));
+  LoadPicture(picture);
+  ASSERT_TRUE(main.CockpitLoaded);
+
+  ASSERT_TRUE(main.SpeedButton6->isEnabled());
+  QTest::mouseClick(main.SpeedButton6, Qt::LeftButton);
+  const std::string record = paint.Wait();
+  EXPECT_NE(record.find("argc=1\narg=[" + picture + "]\n"), std::string::npos) << record;
+  EXPECT_TRUE(sink.messages.empty());
+  // No folder change: the program runs where Velmora is.
+  EXPECT_NE(record.find("cwd=" + fs::canonical(startFolder).string() + "\n"), std::string::npos)
+      << record;
+}
+
+TEST_F(LaunchTest, GraphicsProgramWithoutAPictureGetsOneEmptyArgument) {
+  Recorder paint(iniDir.dir().path().string());
+  IniFile().WriteString("Paths", "Graphics", paint.script);
+  main.CloseCockpit();
+  IniFile().WriteString("CurrentPCXFile", "Location", "");
+  main.LaunchGraphicsProgram1->trigger();
+  EXPECT_NE(paint.Wait().find("argc=1\narg=[]\n"), std::string::npos);
+  EXPECT_TRUE(sink.messages.empty());
+}
+
+TEST_F(LaunchTest, GraphicsProgramNotConfiguredOrNotStartable) {
+  IniFile().WriteString("Paths", "Graphics", "");
+  main.LaunchGraphicsProgram1->trigger();
+  ASSERT_EQ(sink.messages.size(), 1u);
+  EXPECT_EQ(sink.messages[0].caption, "Error");
+  EXPECT_EQ(sink.messages[0].text, "Unable to launch graphics program. Please configure correctly.");
+  EXPECT_EQ(sink.messages[0].kind, MessageKind::Error);
+
+  sink.messages.clear();
+  IniFile().WriteString("Paths", "Graphics", File("paint-missing"));
+  main.LaunchGraphicsProgram1->trigger();
+  ASSERT_EQ(sink.messages.size(), 1u);
+  EXPECT_EQ(sink.messages[0].caption, "Velmora Professional");
+  EXPECT_EQ(sink.messages[0].text, "Error : File not found");
+  EXPECT_EQ(sink.messages[0].kind, MessageKind::Plain);
+}
+
+}  // namespace
