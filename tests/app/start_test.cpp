@@ -168,6 +168,33 @@ TEST_F(StartTest, EveryStartRewritesTheProgramFolder) {
   EXPECT_EQ(VersionText, "Version 1.0");
 }
 
+TEST_F(StartTest, CockpitOptionsFromTheMenuDisableTheMainWindowUntilClosed) {
+  WriteIni("[Config]\r\nOK=1\r\n");
+  VelmoraStart start;
+  start.Run("", [](int) {});
+  start.ShowMainForm();
+  start.FormInitialize()->Timer1Timer();
+  TMainForm* main = start.MainForm();
+  TFormCockpitOptions* options = start.FormCockpitOptions();
+  ASSERT_NE(options, nullptr);
+
+  enum class Way { OkButton, CloseBox };
+  for (Way way : {Way::OkButton, Way::CloseBox}) {
+    SCOPED_TRACE(static_cast<int>(way));
+    main->CockpitOptions1->trigger();
+    EXPECT_TRUE(options->isVisible());
+    EXPECT_TRUE(options->isEnabled());
+    EXPECT_FALSE(main->isEnabled());
+    if (way == Way::OkButton)
+      options->Button1Click();
+    else
+      options->close();
+    EXPECT_FALSE(options->isVisible());
+    EXPECT_TRUE(main->isEnabled());
+  }
+  main->close();
+}
+
 TEST_F(StartTest, AnUnwritableIniIsReportedAndTheProgramGoesOn) {
   MakeIniUnwritable();
   VelmoraStart start;
