@@ -3,12 +3,11 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QImage>
-#include <QLabel>
-#include <QPixmap>
 #include <QShowEvent>
 
 #include "editor/EditorHost.h"
 #include "editor/sec.h"
+#include "platform/qt/TImage.h"
 #include "platform/qt/TShape.h"
 #include "platform/qt/guard.h"
 
@@ -36,9 +35,8 @@ TFormDamage::TFormDamage(EditorHost& host, QWidget* parent) : QWidget(parent), h
   Panel2->setFrameShadow(QFrame::Raised);
   Panel2->setGeometry(kInset, kInset, 101, 197);
 
-  TestImage = new QLabel(Panel2);
+  TestImage = new TImage(Panel2);
   TestImage->setObjectName("TestImage");
-  TestImage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   TestImage->setGeometry(kInset, kInset, 93, 189);
 
   resize(108, 203);
@@ -87,14 +85,13 @@ void TFormDamage::FormShow() {
   TestImage->setGeometry(kInset, kInset, kZoom * w, kZoom * h);
 
   // Every picture pixel becomes a crisp block: no smoothing in the scale.
-  TestImage->setScaledContents(true);
+  TestImage->SetStretch(true);
   const QImage picture = sec->Picture();
   if (w > 0 && h > 0 && !picture.isNull()) {
-    const QImage part = picture.copy(source);
-    TestImage->setPixmap(QPixmap::fromImage(
-        part.scaled(kZoom * w, kZoom * h, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+    TestImage->SetPicture(picture.copy(source).scaled(kZoom * w, kZoom * h, Qt::IgnoreAspectRatio,
+                                                      Qt::FastTransformation));
   } else {
-    TestImage->clear();
+    TestImage->SetPicture(QImage());
   }
 
   const QPoint mask = EditorFrame(sec)->pos();

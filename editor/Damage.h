@@ -5,9 +5,10 @@
 // follow later moves of the outline or changes of the picture.
 #include <QWidget>
 
+#include "platform/qt/TImage.h"
+
 class EditorHost;
 class QFrame;
-class QLabel;
 
 class TFormDamage : public QWidget {
  public:
@@ -22,7 +23,7 @@ class TFormDamage : public QWidget {
   void FormClose();
 
   QFrame* Panel2 = nullptr;
-  QLabel* TestImage = nullptr;
+  TImage* TestImage = nullptr;
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -3,12 +3,10 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPixmap>
 #include <QPushButton>
 #include <QShowEvent>
 #include <array>
@@ -17,6 +15,7 @@
 #include "editor/navigator.h"
 #include "mask/lcdinout.h"
 #include "platform/IniFile.h"
+#include "platform/qt/TImage.h"
 #include "platform/qt/TShape.h"
 #include "platform/qt/guard.h"
 
@@ -88,10 +87,8 @@ TFormSec::TFormSec(EditorHost& host, QWidget* parent) : QWidget(parent), host_(h
   connect(RefreshSizes, &QPushButton::clicked, this, guarded([this] { RefreshSizesClick(); }));
 
   // The picture lies lowest; every shape is created above it, in order.
-  Image1 = new QLabel(this);
+  Image1 = new TImage(this);
   Image1->setObjectName("Image1");
-  Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  Image1->setScaledContents(false);
   Image1->setGeometry(16, 224, 153, 129);
   CreateShapes();
 
@@ -169,22 +166,11 @@ int TFormSec::NumberOf(const TShape* shape) {
 
 void TFormSec::SetPicture(const QImage& picture) {
   Image1->setGeometry(0, 0, kPictureWidth, kPictureHeight);
-  if (picture.isNull()) {
-    Image1->clear();
-  } else {
-    // Through 32-bit colour first: an 8-bit picture maps every index to its
-    // palette entry exactly, nothing is dithered.
-    Image1->setPixmap(QPixmap::fromImage(picture.convertToFormat(QImage::Format_RGB32),
-                                         Qt::ColorOnly | Qt::ThresholdDither |
-                                             Qt::NoOpaqueDetection));
-  }
+  Image1->SetPicture(picture);
   SetEditorClientSize(this, Image1->size());
 }
 
-QImage TFormSec::Picture() const {
-  const QPixmap pixmap = Image1->pixmap();
-  return pixmap.isNull() ? QImage() : pixmap.toImage();
-}
+QImage TFormSec::Picture() const { return Image1->Picture(); }
 
 TShape* TFormSec::Shape(const QString& name) const {
   for (TShape* shape : shapes_)

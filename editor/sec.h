@@ -10,9 +10,10 @@
 #include <QWidget>
 #include <functional>
 
+#include "platform/qt/TImage.h"
+
 class EditorHost;
 class QAction;
-class QLabel;
 class QMenu;
 class QMouseEvent;
 class QPushButton;
@@ -64,7 +65,7 @@ class TFormSec : public QWidget {
   void ItemEndDrag(TShape* shape);
   void Image1MouseUp(TShape* shape, Qt::MouseButton button);
 
-  QLabel* Image1 = nullptr;
+  TImage* Image1 = nullptr;
   QPushButton* SetValues = nullptr;
   QPushButton* RefreshSizes = nullptr;
   QMenu* PopupMenu1 = nullptr;

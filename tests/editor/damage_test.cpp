@@ -6,6 +6,7 @@
 #include <QStyleOptionTitleBar>
 
 #include "editor/Damage.h"
+#include "platform/qt/TImage.h"
 #include "EditorFixture.h"
 
 namespace {
@@ -33,7 +34,7 @@ class DamageTest : public EditorTest {
   }
   void PlaceLed29(QRect place) { S("vlxled29")->setGeometry(place); }
   void PlaceMaskWindow(QPoint at) { EditorFrame(sec)->move(at); }
-  QImage View(TFormDamage* damage) const { return damage->TestImage->pixmap().toImage(); }
+  QImage View(TFormDamage* damage) const { return damage->TestImage->Picture(); }
 };
 
 TEST_F(DamageTest, ShowsThePictureUnderLed29FourTimesEnlargedLeftOfTheMaskWindow) {
@@ -50,7 +51,7 @@ TEST_F(DamageTest, ShowsThePictureUnderLed29FourTimesEnlargedLeftOfTheMaskWindow
   EXPECT_TRUE(damage->rect().contains(damage->Panel2->geometry())) << damage->size().width() << "x" << damage->size().height();
   EXPECT_EQ(damage->Panel2->geometry(), QRect(4, 4, 88, 172));
   EXPECT_EQ(damage->TestImage->geometry(), QRect(4, 4, 80, 164));
-  EXPECT_EQ(damage->findChild<QLabel*>("TestImage"), damage->TestImage);
+  EXPECT_EQ(damage->findChild<TImage*>("TestImage"), damage->TestImage);
   EXPECT_EQ(damage->findChild<QFrame*>("Panel2"), damage->Panel2);
 
   const QImage view = View(damage);
@@ -91,7 +92,7 @@ TEST_F(DamageTest, ZeroWidthOrHeightShrinksTheWindowToAnEmptyView) {
     EXPECT_EQ(frame->pos(), QPoint(300 - c.frame.width() - 10, 60));
     EXPECT_EQ(damage->Panel2->size(), c.panel);
     EXPECT_EQ(damage->TestImage->size(), c.view);
-    EXPECT_TRUE(damage->TestImage->pixmap().isNull());
+    EXPECT_TRUE(damage->TestImage->Picture().isNull());
     CloseEditorWindow(damage);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(host.FormDamage(), nullptr);

@@ -106,6 +106,27 @@ TEST_F(EditorTest, ShapesArePlacedFromTheMaskWhenTheNavigatorOpens) {
   EXPECT_EQ(sec->Picture().pixelColor(5, 5), QColor(20, 40, 60));
 }
 
+// A tool window disables the main window while it is open; the picture and
+// the outlines must still show their own colours, not greyed ones.
+TEST_F(EditorTest, PictureAndOutlinesKeepTheirColoursWhileTheMainWindowIsDisabled) {
+  QImage picture(640, 480, QImage::Format_Indexed8);
+  picture.setColorTable({qRgb(200, 30, 10), qRgb(10, 220, 40)});
+  picture.fill(0);
+  for (int x = 0; x < 640; ++x) picture.setPixel(x, 300, 1);
+  sec->SetPicture(picture);
+  IniFile().WriteInteger("Options", "BackColor2", 0x00FFFF);  // yellow
+  sec->SetValuesClick();
+  S("Shape_size_5")->setGeometry(100, 100, 20, 20);
+  host.main.setEnabled(false);
+  ASSERT_FALSE(sec->Image1->isEnabled());
+  const QImage shown = sec->Image1->grab().toImage();
+  EXPECT_EQ(QColor(shown.pixel(5, 5)), QColor(200, 30, 10));
+  EXPECT_EQ(QColor(shown.pixel(600, 300)), QColor(10, 220, 40));
+  const QImage outline = S("Shape_size_5")->grab().toImage();
+  EXPECT_EQ(QColor(outline.pixel(0, 0)), QColor(255, 255, 0));
+  host.main.setEnabled(true);
+}
+
 TEST_F(EditorTest, PushMaskToShapesPlacesOneGroupOrBoth) {
   Mask().ItemPos[2] = {111, 112};
   Mask().ItemSize[2] = {30, 31};

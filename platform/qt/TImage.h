@@ -1,0 +1,26 @@
+#pragma once
+// A picture control: it paints its picture exactly as it is, at its natural
+// size from the top-left corner or, with Stretch on, scaled to the control
+// without smoothing. Unlike a label it never greys its picture when it or
+// its window is disabled (a tool window disables the main window while it
+// is open), so the colours on screen are always the picture's own.
+#include <QImage>
+#include <QWidget>
+
+class TImage : public QWidget {
+ public:
+  explicit TImage(QWidget* parent = nullptr);
+
+  QImage Picture() const { return picture_; }
+  // A null picture leaves the control empty (nothing painted).
+  void SetPicture(const QImage& picture);
+  bool Stretch() const { return stretch_; }
+  void SetStretch(bool stretch);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QImage picture_;
+  bool stretch_ = false;
+};
