@@ -399,14 +399,15 @@ bool TPCX::ReadHeader() {
     }
   }
 
-  const int layout = BitsPerPixel * 16 + NPlanes;
+  // NPlanes may be anything up to 255, so the pair is compared as a pair.
+  const int layout = BitsPerPixel * 256 + NPlanes;
   switch (layout) {
-    case 1 * 16 + 1:
-    case 4 * 16 + 1:
-    case 4 * 16 + 4:
-    case 8 * 16 + 1:
-    case 24 * 16 + 1:
-    case 24 * 16 + 3: break;
+    case 1 * 256 + 1:
+    case 4 * 256 + 1:
+    case 4 * 256 + 4:
+    case 8 * 256 + 1:
+    case 24 * 256 + 1:
+    case 24 * 256 + 3: break;
     default: return Fail(PcxOutcome::Unsupported);
   }
   return true;

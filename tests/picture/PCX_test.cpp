@@ -143,6 +143,10 @@ const std::vector<DecodeCase> kDecodeCases = {
     {"8 bits in 32 planes wraps to 0 bits", File(8, 32, 1, 1, 1, std::vector<std::uint8_t>(32, 1)), 3,
      PcxOutcome::Unsupported, {}},
     {"16 bits in one plane", File(16, 1, 1, 1, 2, {1, 1}), 3, PcxOutcome::Unsupported, {}},
+    {"0 bits in 17 planes", File(0, 17, 8, 1, 1, std::vector<std::uint8_t>(17, 1)), 3, PcxOutcome::Unsupported,
+     {}},
+    {"64 bits in 68 planes wraps to 0 bits", File(64, 68, 1, 1, 1, std::vector<std::uint8_t>(68, 1)), 3,
+     PcxOutcome::Unsupported, {}},
 };
 
 TEST_F(PcxTest, DecodesTheTableOfCases) {
