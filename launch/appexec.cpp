@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -10,7 +9,6 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 #include "platform/paths.h"
@@ -69,6 +67,8 @@ const MessageTable& TableFor(TLangType) {
 }
 
 constexpr int kStartFailed = 127;
+// What ErrNo reads while the waited-for program still runs.
+constexpr std::uint32_t kStillActive = 259;
 
 // What a failed start of one attempt tells about the next candidate: the
 // same rule as the shell's own search of PATH.
@@ -306,9 +306,8 @@ void TAppExec::Execute() {
       Pump();
       throw EAppExecWinExec(ErrorText());
     }
+    errNo_ = kStillActive;
     Pump();
-    // A short nap between looks keeps the wait from spinning a whole core.
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   Pump();
 }

@@ -364,14 +364,17 @@ TEST_F(AppExecTest, WaitReturnsTheExitCodeWhileThePumpRuns) {
   exec.ExeParams() = {"one arg"};
   int pumps = 0;
   bool pumpedWhileRunning = false;
+  bool stillActiveSeen = false;
   exec.SetMessagePump([&] {
     ++pumps;
     if (!child.recorded()) pumpedWhileRunning = true;
+    if (exec.ErrNo() == 259) stillActiveSeen = true;
   });
   exec.Execute();
   EXPECT_EQ(exec.ErrNo(), 7u);
   EXPECT_TRUE(child.recorded());  // the wait ended after the program did
   EXPECT_TRUE(pumpedWhileRunning);
+  EXPECT_TRUE(stillActiveSeen);  // ErrNo reads 259 while the program runs
   EXPECT_GE(pumps, 3);
   EXPECT_GT(exec.ProcessHandle(), 0);
   EXPECT_EQ(child.Args(), std::vector<std::string>{"one arg"});
