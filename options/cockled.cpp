@@ -14,6 +14,7 @@
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QToolButton>
+#include <algorithm>
 
 #include "platform/qt/LedPicture.h"
 #include "platform/qt/TJCheck.h"
@@ -65,6 +66,30 @@ QFrame* AddPreviewPanel(QWidget* parent, const char* name, const char* backgroun
   background->setPixmap(LedPicture::Background(QSize(84, 59), sockets));
   return panel;
 }
+
+// QSpinBox refuses the keystroke that carries a number past its maximum, so
+// "40000" could never be typed in full, and it corrects an unfinished number
+// to the minimum whichever side it lies on. Here a number above the range is
+// let through as unfinished, and on leaving the box any whole number is
+// clamped into the range.
+class RpmSpinBox : public QSpinBox {
+ public:
+  using QSpinBox::QSpinBox;
+
+ protected:
+  QValidator::State validate(QString& input, int& pos) const override {
+    const QValidator::State state = QSpinBox::validate(input, pos);
+    if (state != QValidator::Invalid) return state;
+    bool number = false;
+    const qlonglong value = input.trimmed().toLongLong(&number);
+    return number && value > maximum() ? QValidator::Intermediate : state;
+  }
+  void fixup(QString& input) const override {
+    bool number = false;
+    const qlonglong value = input.trimmed().toLongLong(&number);
+    if (number) input = QString::number(std::clamp<qlonglong>(value, minimum(), maximum()));
+  }
+};
 
 }  // namespace
 
@@ -204,7 +229,7 @@ void TFormCockpitOptions::BuildRpmLeds() {
     LedRow& row = AddLedRow(i, group, panel, onBox, r.top, 3 * i + 1, r.preview, r.startColour);
     row.preview->setObjectName(QString::fromLatin1(r.previewName));
 
-    auto* spin = new QSpinBox(group);
+    auto* spin = new RpmSpinBox(group);
     spin->setObjectName(QStringLiteral("SpinEdit%1").arg(i + 1));
     spin->setRange(kRpmMin, kRpmMax);
     spin->setSingleStep(kRpmStep);

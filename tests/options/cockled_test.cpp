@@ -403,21 +403,25 @@ TEST_F(CockpitOptionsDialog, SpinArrowsStepBy50AndExportStoresTheOffset) {
   QSpinBox* top = Find<QSpinBox>("SpinEdit1");
   QTest::keyClick(top, Qt::Key_Down);  // already at the minimum
   EXPECT_EQ(top->value(), 6154);
-  // Typed values: a text below the range is clamped when the box loses the
-  // keyboard focus, here to the press on "&Export".
+  // Typed values: a text outside the range is clamped when the box loses the
+  // keyboard focus, here to the press on "&Export"; one above the range can
+  // be typed in full. The focus moves only inside the active window.
+  dialog->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
   QSpinBox* second = Find<QSpinBox>("SpinEdit2");
   QSpinBox* third = Find<QSpinBox>("SpinEdit3");
-  for (auto [spin, text] : {std::pair{second, "9999"}, std::pair{third, "12"}}) {
+  for (auto [spin, text] : {std::pair{second, "9999"}, std::pair{third, "12"}, std::pair{top, "40000"}}) {
     spin->setFocus();
     QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(spin, QString::fromLatin1(text));
   }
   const std::vector<std::uint8_t> file = Export();
   EXPECT_EQ(FileInt32(file, kRpm[4]), 150);
-  EXPECT_EQ(FileInt32(file, kRpm[1]), 0);
+  EXPECT_EQ(FileInt32(file, kRpm[1]), 32767);
   EXPECT_EQ(FileInt32(file, kRpm[2]), 9999 - 6154);
   EXPECT_EQ(FileInt32(file, kRpm[3]), 0);
   EXPECT_EQ(third->value(), 6154);
+  EXPECT_EQ(top->value(), 38921);
 }
 
 TEST_F(CockpitOptionsDialog, FailedImportShowsTheErrorAndLeavesEverything) {
