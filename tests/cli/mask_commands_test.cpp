@@ -1,35 +1,20 @@
 // velmora-cli's mask commands, run as a program on files built here.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <filesystem>
 #include <sstream>
 
+#include "cli/cli_run.h"
 #include "mask/Gp2Image.h"
 #include "mask/lcdinout.h"
 #include "support/testenv.h"
 
 namespace {
 
-struct CliRun {
-  int status;
-  std::string out, err;
-};
-
 class MaskCommands : public ::testing::Test {
  protected:
   // Runs velmora-cli with `args` (already quoted where needed).
-  CliRun Cli(const std::string& args) {
-    const std::string command = std::string("'") + VELMORA_CLI + "' " + args + " >'" +
-                                dir.file("out.txt") + "' 2>'" + dir.file("err.txt") + "'";
-    const int raw = std::system(command.c_str());
-    CliRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadText(dir.file("out.txt")),
-            ReadText(dir.file("err.txt"))};
-    std::filesystem::remove(dir.file("out.txt"));
-    std::filesystem::remove(dir.file("err.txt"));
-    return run;
-  }
+  CliRun Cli(const std::string& args) { return RunCli(args, dir); }
   std::string Q(const std::string& name) { return "'" + dir.file(name) + "'"; }
 
   // A GP2.EXE with the values the dump examples name.

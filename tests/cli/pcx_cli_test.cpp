@@ -1,47 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
+#include "cli/cli_run.h"
 #include "picture/pcx_builder.h"
 #include "picture/pnm.h"
 #include "support/testenv.h"
 
 namespace {
 
-struct PcxRun {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-PcxRun RunCli(const std::string& args, const TempDir& dir) {
-  const std::string errFile = dir.file("stderr.txt");
-  const std::string command = Quote(VELMORA_CLI) + " " + args + " 2>" + Quote(errFile);
-  PcxRun run;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[512];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-  const int status = ::pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.err = ReadText(errFile);
-  return run;
-}
-
 const std::string kPcxDir = std::string(VELMORA_FIXTURES) + "/pcx/";
 
 TEST(PcxInfo, PrintsHeaderLayoutAndStatus) {
   TempDir dir;
-  const PcxRun run = RunCli("pcx-info " + Quote(kPcxDir + "ppmtopcx_grey.pcx"), dir);
+  const CliRun run = RunCli("pcx-info " + Quote(kPcxDir + "ppmtopcx_grey.pcx"), dir);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "file " + kPcxDir + "ppmtopcx_grey.pcx\n"
                      "version 5\n"
@@ -66,7 +39,7 @@ TEST(PcxInfo, PrintsHeaderLayoutAndStatus) {
 
 TEST(PcxInfo, ReportsWhyAPictureIsNotDecoded) {
   TempDir dir;
-  PcxRun run = RunCli("pcx-info " + Quote(kPcxDir + "ppmtopcx_packed2.pcx"), dir);
+  CliRun run = RunCli("pcx-info " + Quote(kPcxDir + "ppmtopcx_packed2.pcx"), dir);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("layout 2 bits per plane, 1 plane (not supported)\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("status 3\nstatus-text layout not supported\n"), std::string::npos) << run.out;
@@ -85,7 +58,7 @@ TEST(PcxToPpm, WritesTheDecodedPicture) {
                         Case{"convert_24bit.pcx", "truecolour.ppm"}}) {
     SCOPED_TRACE(c.pcx);
     TempDir dir;
-    const PcxRun run = RunCli("pcx-to-ppm " + Quote(kPcxDir + c.pcx) + " " + Quote(dir.file("out.ppm")), dir);
+    const CliRun run = RunCli("pcx-to-ppm " + Quote(kPcxDir + c.pcx) + " " + Quote(dir.file("out.ppm")), dir);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "");
     const PnmPicture out = ReadPnm(dir.file("out.ppm"));
@@ -107,7 +80,7 @@ TEST(PcxToPpm, FirstLoadWithoutMarkerIsBlack) {
   f.Data = {1, 2};
   f.Data.resize(900, 0x55);
   WriteBytes(dir.file("in.pcx"), f.Bytes());
-  const PcxRun run = RunCli("pcx-to-ppm " + Quote(dir.file("in.pcx")) + " " + Quote(dir.file("out.ppm")), dir);
+  const CliRun run = RunCli("pcx-to-ppm " + Quote(dir.file("in.pcx")) + " " + Quote(dir.file("out.ppm")), dir);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ReadPnm(dir.file("out.ppm")).Rgb, std::vector<std::uint8_t>(6, 0));
 }
@@ -129,12 +102,12 @@ TEST(PcxToPpm, FailsWithOneLineAndNoOutputFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);
-    const PcxRun run = RunCli("pcx-to-ppm " + Quote(c.in) + " " + Quote(dir.file("out.ppm")), dir);
+    const CliRun run = RunCli("pcx-to-ppm " + Quote(c.in) + " " + Quote(dir.file("out.ppm")), dir);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, c.err);
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.ppm")));
   }
-  const PcxRun usage = RunCli("pcx-to-ppm " + Quote(dir.file("cut.pcx")), dir);
+  const CliRun usage = RunCli("pcx-to-ppm " + Quote(dir.file("cut.pcx")), dir);
   EXPECT_EQ(usage.status, 2);
 }
 
