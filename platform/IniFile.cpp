@@ -131,26 +131,26 @@ bool IniFile::ParseInteger(const std::string& text, int& value) {
   std::string s = text;
   if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) s = "$" + s.substr(2);
   std::size_t i = 0;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-  if (i < s.size() && s[i] == '$') {
-    ++i;
-    if (i == s.size() || s.size() - i > 8) return false;
-    std::uint32_t v = 0;
-    for (; i < s.size(); ++i) {
+  // Hexadecimal only with the "$" first; a sign belongs to decimal digits.
+  if (!s.empty() && s[0] == '$') {
+    if (s.size() == 1) return false;
+    std::uint64_t v = 0;
+    for (i = 1; i < s.size(); ++i) {
       const char c = s[i];
       int d;
       if (c >= '0' && c <= '9') d = c - '0';
       else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
       else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
       else return false;
-      v = v * 16 + static_cast<std::uint32_t>(d);
+      v = v * 16 + static_cast<std::uint64_t>(d);
+      if (v > 0xFFFFFFFFu) return false;
     }
-    // Eight hex digits fill all 32 bits, as the run-time's conversion does.
-    const auto bits = static_cast<std::int32_t>(v);
-    value = negative ? -bits : bits;
+    // Hex digits fill all 32 bits, as the run-time's conversion does.
+    value = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
     return true;
   }
+  bool negative = false;
+  if (!s.empty() && (s[0] == '+' || s[0] == '-')) negative = s[i++] == '-';
   if (i == s.size()) return false;
   std::int64_t v = 0;
   for (; i < s.size(); ++i) {

@@ -21,6 +21,8 @@ TEST_F(IniFileTest, IntegerFormsAndDefaults) {
       {"255", 255},  {"0xFF", 255}, {"0XfF", 255}, {"$FF", 255},   {"-12", -12},
       {"+7", 7},     {"0x", 99},    {"$", 99},     {"red", 99},    {"12a", 99},
       {"", 99},      {"$FFFFFFFF", -1}, {"2147483648", 99}, {"-2147483648", -2147483647 - 1},
+      // A sign goes with decimal digits only; hex takes leading zeros up to 32 bits.
+      {"-$FF", 99},  {"+0xFF", 99}, {"$0000000FF", 255}, {"$100000000", 99},
   };
   for (const Case& c : cases) {
     WriteText(dir.iniPath(), std::string("[Options]\nColor=") + c.text + "\n");
