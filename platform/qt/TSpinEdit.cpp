@@ -31,8 +31,9 @@ QIcon StepArrow(bool up) {
 TSpinEdit::TSpinEdit(QWidget* parent) : QWidget(parent) {
   edit_ = new QLineEdit(this);
   edit_->setObjectName("Edit");
+  // Read-only: there is no typing, so no length limit either (a limit would
+  // cut what is shown, and the box shows the mask's value whatever it is).
   edit_->setReadOnly(true);
-  edit_->setMaxLength(3);
   edit_->setFocusPolicy(Qt::NoFocus);
   edit_->setContextMenuPolicy(Qt::NoContextMenu);
   edit_->setTextMargins(0, 0, 0, 0);

@@ -343,11 +343,16 @@ TEST_F(EditorTest, SpinEditsShowTheTrueValue) {
   EXPECT_EQ(Mask().LedPos[3].X, 701);
   EXPECT_EQ(nav->SEditX->Edit()->text(), "701");
   EXPECT_EQ(S("vlxled3")->x(), 701);
+  // Longer than three characters, too: a dropped LED far off the picture.
+  Mask().LedPos[3] = {1234, -100};
+  nav->ComboBoxVLXChange();
+  EXPECT_EQ(nav->SEditX->Edit()->text(), "1234");
+  EXPECT_EQ(nav->SEditY->Edit()->text(), "-100");
   // No typing into the boxes.
   EXPECT_TRUE(nav->SEditX->Edit()->isReadOnly());
   nav->SEditX->Edit()->setFocus();
   QTest::keyClicks(nav->SEditX->Edit(), "12");
-  EXPECT_EQ(nav->SEditX->Edit()->text(), "701");
+  EXPECT_EQ(nav->SEditX->Edit()->text(), "1234");
 }
 
 TEST_F(EditorTest, SizeStepsStopAtZero) {
