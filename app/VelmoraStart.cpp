@@ -55,4 +55,7 @@ void VelmoraStart::ShowMainForm() {
   // window is given the screen's size as well.
   if (const QScreen* screen = mainForm_->screen()) mainForm_->setGeometry(screen->availableGeometry());
   mainForm_->showMaximized();
+  // The splash stays over the main window until its first tick; a desktop
+  // without a window manager stacks the window shown last on top.
+  if (formInitialize_ && formInitialize_->isVisible()) formInitialize_->raise();
 }
