@@ -55,10 +55,16 @@ struct Lines {
   std::string eol = "\n";
 };
 
-Lines Load(const std::string& path) {
+// A file that is there but cannot be read sets `unreadable`: a write must
+// then fail rather than replace the whole file with the one key it sets.
+Lines Load(const std::string& path, bool* unreadable = nullptr) {
   Lines result;
   std::ifstream in(path, std::ios::binary);
-  if (!in) return result;
+  if (!in) {
+    struct stat st {};
+    if (unreadable) *unreadable = ::stat(path.c_str(), &st) == 0;
+    return result;
+  }
   std::stringstream buffer;
   buffer << in.rdbuf();
   const std::string text = buffer.str();
@@ -175,7 +181,9 @@ bool IniFile::ReadBool(const std::string& section, const std::string& key, bool 
 
 void IniFile::WriteString(const std::string& section, const std::string& key,
                           const std::string& value) {
-  Lines file = Load(Path());
+  bool unreadable = false;
+  Lines file = Load(Path(), &unreadable);
+  if (unreadable) throw EIniFileError("Unable to write to " + fileName_);
   auto& lines = file.lines;
   const std::string entry = key + "=" + value;
 

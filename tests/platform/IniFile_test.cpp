@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "support/testenv.h"
 
@@ -99,6 +101,44 @@ TEST(IniFolder, FromEnvironment) {
   ::unsetenv("XDG_CONFIG_HOME");
   ::setenv("HOME", "/home/u", 1);
   EXPECT_EQ(IniFile::Folder(), "/home/u/.config/velmora/");
+}
+
+}  // namespace
+
+namespace {
+
+// Root reads every file, so the unreadable case runs as the user "nobody".
+TEST(IniFileUnreadable, WriteFailsAndKeepsTheFile) {
+  ScopedIniDir dir;
+  WriteText(dir.iniPath(), "[Paths]\nGP2=C:\\GP2\\GP2.EXE\n");
+  std::filesystem::permissions(dir.dir().path(), std::filesystem::perms::all);
+  std::filesystem::permissions(dir.iniPath(), std::filesystem::perms::owner_write |
+                                                  std::filesystem::perms::others_write);
+  auto attempt = [] {
+    if (std::ifstream(IniFile().Path())) return 3;  // still readable: proves nothing
+    try {
+      IniFile().WriteInteger("Options", "Color", 1);
+    } catch (const EIniFileError& e) {
+      return std::string(e.what()) == "Unable to write to LCD.INI" ? 0 : 2;
+    }
+    return 1;
+  };
+  int result;
+  if (::geteuid() != 0) {
+    result = attempt();
+  } else {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(4);
+      ::_exit(attempt());
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    result = WEXITSTATUS(status);
+  }
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(ReadText(dir.iniPath()), "[Paths]\nGP2=C:\\GP2\\GP2.EXE\n");
 }
 
 }  // namespace
