@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStringList>
+
+#include "platform/paths.h"
 
 std::string QtFilterFromPairs(const std::string& pairs) {
   const QStringList parts = QString::fromStdString(pairs).split('|');
@@ -16,13 +19,20 @@ std::string QtFilterFromPairs(const std::string& pairs) {
   return filters.join(";;").toStdString();
 }
 
+std::string DialogFolder(const std::string& initialDir) {
+  const QString path = QString::fromStdString(NativePath(initialDir));
+  if (path.isEmpty()) return {};
+  const QFileInfo info(path);
+  return (info.isDir() ? path : info.path()).toStdString();
+}
+
 namespace {
 
 class QtFileDialogs : public FileDialogProvider {
  public:
   std::optional<std::string> Choose(const FileDialogRequest& r) override {
     QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(r.title),
-                       QString::fromStdString(r.initialDir),
+                       QString::fromStdString(DialogFolder(r.initialDir)),
                        QString::fromStdString(QtFilterFromPairs(r.filter)));
     dialog.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

@@ -24,3 +24,9 @@ FileDialogProvider* SetFileDialogProvider(FileDialogProvider* provider);
 
 // "LCD Files (*.LCD)|*.LCD" -> "LCD Files (*.LCD)", one Qt filter a pair.
 std::string QtFilterFromPairs(const std::string& pairs);
+
+// The folder the Qt dialog opens in. An initial folder that names a file
+// (the mask dialogs are given GP2.EXE's own name) opens that file's folder:
+// handed to Qt as it is, the name would stand ready in the name box, and a
+// save dialog confirmed at once would write the mask over GP2.EXE.
+std::string DialogFolder(const std::string& initialDir);
