@@ -36,7 +36,17 @@ QWidget* AddEditorWindow(QMdiArea* area, QWidget* form, Qt::WindowFlags flags) {
   }
   QMdiSubWindow* sub = area->addSubWindow(form, flags);
   sub->setAttribute(Qt::WA_DeleteOnClose);
+  FitEditorFrame(sub);
   return sub;
+}
+
+void FitEditorFrame(QWidget* frame) {
+  // The editing windows have fixed frames: a sub-window's edges would let
+  // the user stretch the frame around a client that keeps its size.
+  frame->setMinimumSize(0, 0);
+  frame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  frame->adjustSize();
+  frame->setFixedSize(frame->size());
 }
 
 void CloseEditorWindow(QWidget* form) {
@@ -46,5 +56,5 @@ void CloseEditorWindow(QWidget* form) {
 void SetEditorClientSize(QWidget* form, const QSize& size) {
   form->setFixedSize(size);
   QWidget* frame = EditorFrame(form);
-  if (frame != form) frame->adjustSize();
+  if (frame != form) FitEditorFrame(frame);
 }

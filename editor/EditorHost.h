@@ -63,6 +63,8 @@ QWidget* EditorFrame(QWidget* form);
 // is destroyed on close; a window standing alone is destroyed on close too.
 // Returns the frame.
 QWidget* AddEditorWindow(QMdiArea* area, QWidget* form, Qt::WindowFlags flags);
+// Fixes a sub-window's frame at the size that fits its client.
+void FitEditorFrame(QWidget* frame);
 // Closes an editing window through its frame, so its close handler runs and
 // the window is destroyed once the close has completed.
 void CloseEditorWindow(QWidget* form);

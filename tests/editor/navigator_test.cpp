@@ -98,6 +98,10 @@ TEST_F(EditorTest, NavigatorControlsStandWhereTheyBelong) {
   ASSERT_NE(frame, nullptr);
   EXPECT_FALSE(frame->windowFlags() & Qt::WindowCloseButtonHint);
   EXPECT_FALSE(frame->windowFlags() & Qt::WindowSystemMenuHint);
+  const QSize fitted = frame->size();
+  frame->resize(fitted + QSize(40, 40));
+  EXPECT_EQ(frame->size(), fitted);
+  EXPECT_EQ(nav->size(), QSize(148, 393));
   const QRect mask = EditorFrame(sec)->geometry();
   EXPECT_EQ(frame->x(), mask.x() + mask.width() + 10);
   EXPECT_EQ(frame->y(), mask.y() + (mask.height() - frame->height()) / 2);

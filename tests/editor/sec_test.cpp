@@ -460,6 +460,11 @@ TEST_F(EditorTest, TheMaskWindowHasAFixedFrameWithTheCloseButtonOnly) {
   EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
   EXPECT_EQ(sec->minimumSize(), sec->maximumSize());
+  // The frame is fixed too: stretching it leaves it fitting the picture.
+  const QSize fitted = frame->size();
+  frame->resize(fitted + QSize(100, 100));
+  EXPECT_EQ(frame->size(), fitted);
+  EXPECT_EQ(sec->size(), QSize(640, 480));
   EXPECT_TRUE(frame->testAttribute(Qt::WA_DeleteOnClose));
   EXPECT_EQ(frame->windowTitle(), "cockpit.pcx");
 }
