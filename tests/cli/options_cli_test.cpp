@@ -1,38 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
-#include "support/testenv.h"
+#include "cli/cli_run.h"
 
 namespace {
 
-struct OptionsRun {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-OptionsRun RunOptionsShow(const std::string& args, const TempDir& dir) {
-  const std::string errFile = dir.file("stderr.txt");
-  const std::string command =
-      Quote(VELMORA_CLI) + " options-show " + args + " 2>" + Quote(errFile);
-  OptionsRun run;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[512];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-  const int status = ::pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.err = ReadText(errFile);
-  return run;
+CliRun RunOptionsShow(const std::string& args, const TempDir& dir) {
+  return RunCli("options-show " + args, dir);
 }
 
 // Made byte by byte here, not through the options unit, so the command is
@@ -55,7 +30,7 @@ std::vector<std::uint8_t> Image() {
 TEST(OptionsShow, PrintsWhatImportDecodes) {
   TempDir dir;
   WriteBytes(dir.file("GP2.EXE"), Image());
-  const OptionsRun run = RunOptionsShow(Quote(dir.file("GP2.EXE")), dir);
+  const CliRun run = RunOptionsShow(Quote(dir.file("GP2.EXE")), dir);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
             "Rookie 01000101\n"
@@ -85,7 +60,7 @@ TEST(OptionsShow, FuelStates) {
     std::vector<std::uint8_t> image = Image();
     image[0x0E4F02] = byte;
     WriteBytes(dir.file("GP2.EXE"), image);
-    const OptionsRun run = RunOptionsShow(Quote(dir.file("GP2.EXE")), dir);
+    const CliRun run = RunOptionsShow(Quote(dir.file("GP2.EXE")), dir);
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find(line), std::string::npos) << run.out;
   }
@@ -93,7 +68,7 @@ TEST(OptionsShow, FuelStates) {
 
 TEST(OptionsShow, FailuresAndUsage) {
   TempDir dir;
-  OptionsRun run = RunOptionsShow(Quote(dir.file("missing.exe")), dir);
+  CliRun run = RunOptionsShow(Quote(dir.file("missing.exe")), dir);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_NE(run.err.find("File not found"), std::string::npos) << run.err;
