@@ -47,9 +47,7 @@ TFormDamage* TFormDamage::Create(EditorHost& host) {
   auto* form = new TFormDamage(host);
   host.SetFormDamage(form);
   QWidget* frame =
-      AddEditorWindow(host.MdiArea(), form,
-                      Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+      AddEditorWindow(host.MdiArea(), form, kCloseOnlyFrame);
   frame->show();
   return form;
 }

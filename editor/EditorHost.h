@@ -65,6 +65,10 @@ QWidget* EditorFrame(QWidget* form);
 QWidget* AddEditorWindow(QMdiArea* area, QWidget* form, Qt::WindowFlags flags);
 // Fixes a sub-window's frame at the size that fits its client.
 void FitEditorFrame(QWidget* frame);
+// The frame of the mask and damage windows: fixed, a title, the close button only.
+inline constexpr Qt::WindowFlags kCloseOnlyFrame = Qt::SubWindow | Qt::CustomizeWindowHint |
+                                                   Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                                   Qt::WindowCloseButtonHint;
 // Closes an editing window through its frame, so its close handler runs and
 // the window is destroyed once the close has completed.
 void CloseEditorWindow(QWidget* form);

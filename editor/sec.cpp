@@ -138,9 +138,7 @@ TFormSec* TFormSec::Create(EditorHost& host) {
   auto* form = new TFormSec(host);
   host.SetFormSec(form);
   QWidget* frame =
-      AddEditorWindow(host.MdiArea(), form,
-                      Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+      AddEditorWindow(host.MdiArea(), form, kCloseOnlyFrame);
   frame->show();
   return form;
 }
