@@ -316,6 +316,9 @@ void TFormSec::ShapeMouseDown(TShape* shape, QMouseEvent* event) {
     ItemStartDrag(shape);
     // The start may have put the shape back on its place in the mask.
     dragStart_ = shape->pos();
+    // The first drag-over comes at the press point itself, over the pressed
+    // shape: with the grab kept it moves nothing, but it shows the place.
+    ShowDragPlace(shape);
   });
 }
 
@@ -356,6 +359,10 @@ void TFormSec::DragOverAt(const QPoint& globalPos) {
 void TFormSec::MoveDragged(TShape* dragged, QPoint formPoint) {
   // The pressed point of the shape stays under the mouse.
   dragged->move(formPoint - grab_);
+  ShowDragPlace(dragged);
+}
+
+void TFormSec::ShowDragPlace(const TShape* dragged) {
   host_.SetStatusPanel(3, QString::number(dragged->x()));
   host_.SetStatusPanel(5, QString::number(dragged->y()));
 }

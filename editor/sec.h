@@ -90,6 +90,8 @@ class TFormSec : public QWidget {
   void ShapeMouseUp(TShape* shape, QMouseEvent* event);
   void DragOverAt(const QPoint& globalPos);
   void MoveDragged(TShape* dragged, QPoint formPoint);
+  // Status panels 3 and 5: the dragged shape's left and top.
+  void ShowDragPlace(const TShape* dragged);
 
   EditorHost& host_;
   QList<TShape*> shapes_;

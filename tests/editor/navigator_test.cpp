@@ -154,6 +154,8 @@ TEST_F(EditorTest, TheKindDecidesWhatIsEnabled) {
       {2, false, true, false, false, true, "Shape_size_1"},
       {0, true, false, true, false, false, "LCDText"},
   };
+  // The two colours must differ, or the colour checks below prove nothing.
+  ASSERT_NE(White(), Grey());
   for (const State& s : states) {
     SCOPED_TRACE(s.kind);
     QWidget* item = nav->RadioGroup1Items->button(s.kind);
@@ -168,7 +170,11 @@ TEST_F(EditorTest, TheKindDecidesWhatIsEnabled) {
     EXPECT_EQ(nav->ComboBoxLCD->isEnabled(), s.lcd);
     EXPECT_EQ(nav->ComboBoxVLX->isEnabled(), s.vlx);
     EXPECT_EQ(nav->ComboBoxStringLCD->isEnabled(), s.items);
+    EXPECT_EQ(nav->SEditDY->Color(), s.deltas ? White() : Grey());
+    EXPECT_EQ(nav->SEditH->Color(), s.sizes ? White() : Grey());
+    EXPECT_EQ(nav->ComboBoxLCD->palette().color(QPalette::Base), s.lcd ? White() : Grey());
     EXPECT_EQ(nav->ComboBoxVLX->palette().color(QPalette::Base), s.vlx ? White() : Grey());
+    EXPECT_EQ(nav->ComboBoxStringLCD->palette().color(QPalette::Base), s.items ? White() : Grey());
     EXPECT_TRUE(nav->SEditX->isEnabled());
     EXPECT_TRUE(nav->SEditY->isEnabled());
     EXPECT_TRUE(nav->SBLeft->isEnabled());
@@ -181,6 +187,46 @@ TEST_F(EditorTest, TheKindDecidesWhatIsEnabled) {
   QTest::mouseClick(nav->RadioGroup1Items->button(1), Qt::LeftButton, {}, QPoint(8, 10));
   EXPECT_EQ(nav->SEditH->Value(), 0);
   EXPECT_EQ(nav->SEditDX->Value(), 0);
+}
+
+// Enabling the dX/dY pair zeroes it, disabling keeps its values; the H/W
+// pair the other way round.
+TEST_F(EditorTest, ThePairMethodsSetValuesAndStates) {
+  struct Case {
+    void (TFormNavigator::*method)();
+    TSpinEdit* TFormNavigator::*first;
+    TSpinEdit* TFormNavigator::*second;
+    int value;  // what both boxes show afterwards, starting from 5 and 6
+    bool enabled;
+  };
+  const Case cases[] = {
+      {&TFormNavigator::EnableDeltaXY, &TFormNavigator::SEditDX, &TFormNavigator::SEditDY, 0, true},
+      {&TFormNavigator::DisableDeltaXY, &TFormNavigator::SEditDX, &TFormNavigator::SEditDY, -1, false},
+      {&TFormNavigator::EnableWidthHeigth, &TFormNavigator::SEditW, &TFormNavigator::SEditH, -1, true},
+      {&TFormNavigator::DisableWidthHeigth, &TFormNavigator::SEditW, &TFormNavigator::SEditH, 0, false},
+  };
+  const CockpitMask before = Mask();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    TSpinEdit* first = nav->*c.first;
+    TSpinEdit* second = nav->*c.second;
+    // Start from the opposite state, so that every change shows.
+    first->setEnabled(!c.enabled);
+    second->setEnabled(!c.enabled);
+    first->SetColor(c.enabled ? Grey() : White());
+    second->SetColor(c.enabled ? Grey() : White());
+    first->SetValue(5);
+    second->SetValue(6);
+    (nav->*c.method)();
+    EXPECT_EQ(first->Value(), c.value < 0 ? 5 : c.value);
+    EXPECT_EQ(second->Value(), c.value < 0 ? 6 : c.value);
+    EXPECT_EQ(first->isEnabled(), c.enabled);
+    EXPECT_EQ(second->isEnabled(), c.enabled);
+    EXPECT_EQ(first->Color(), c.enabled ? White() : Grey());
+    EXPECT_EQ(second->Color(), c.enabled ? White() : Grey());
+  }
+  // None of them touches the mask.
+  EXPECT_EQ(Mask(), before);
 }
 
 TEST_F(EditorTest, ChoosingInTheListsSelectsTheElement) {

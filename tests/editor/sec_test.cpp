@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 
 #include "tests/editor/EditorFixture.h"
 
@@ -288,27 +289,49 @@ TEST_F(EditorTest, DroppingTheMarkerWhereItStandsKeepsItsEntry) {
 }
 
 TEST_F(EditorTest, AClickSelectsAndNeverMovesAnElement) {
+  // The marker on LCD entry 5, at a place its entry cannot be written back
+  // to exactly (DX 6): a drag start keeps the entry, a click writes nothing.
+  Mask().LcdPos[5] = {3, 6, 40, 5};
+  nav->ComboBoxLCD->setCurrentIndex(4);
+  nav->ComboBoxLCDChange();
   struct Case {
     const char* shape;
     int kind;
+    QComboBox* list;
+    int entry;
+    const char* pressPanel;    // panel 1 while the button is down: the hint
+    const char* releasePanel;  // after the release
   };
-  for (const Case c : {Case{"vlxled12", 1}, Case{"Shape_size_7", 2}, Case{"LCDText", 0}}) {
+  const Case cases[] = {
+      {"vlxled12", 1, nav->ComboBoxVLX, 11, "RPM 3 LED", "RPM 3 LED"},
+      {"Shape_size_7", 2, nav->ComboBoxStringLCD, 6, "Detail Level", "Detail Level"},
+      {"LCDText", 0, nav->ComboBoxLCD, 4, "", "LCDText : [COMPLETED LAPS] text pos"},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.shape);
-    // A place the marker's entry cannot be written back to exactly: DX 6.
-    Mask().LcdPos[1] = {3, 6, 20, 5};
-    nav->ComboBoxLCDChange();
+    host.panels = {};
     const CockpitMask before = Mask();
     TShape* shape = S(c.shape);
     const QPoint place = shape->pos();
-    Click(shape, Qt::LeftButton, {3, 2});
+    const QPoint at = InWindow(shape, {3, 2});
+    QTest::mousePress(Window(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(sec->SelectedShape, shape);
+    EXPECT_EQ(sec->StackingOrder().last(), c.shape);
+    EXPECT_EQ(nav->RadioGroup1ItemIndex(), c.kind);
+    EXPECT_EQ(c.list->currentIndex(), c.entry);
+    EXPECT_EQ(host.panels[1], c.pressPanel);
+    // The drag-over at the press point shows the place it leaves unchanged.
+    EXPECT_EQ(host.panels[3], QString::number(place.x()));
+    EXPECT_EQ(host.panels[5], QString::number(place.y()));
+    QTest::mouseRelease(Window(), Qt::LeftButton, {}, at);
     EXPECT_EQ(Mask(), before);
     EXPECT_EQ(shape->pos(), place);
-    EXPECT_EQ(sec->SelectedShape, shape);
-    EXPECT_EQ(nav->RadioGroup1ItemIndex(), c.kind);
+    EXPECT_EQ(host.panels[1], c.releasePanel);
     EXPECT_EQ(host.panels[3], "");
+    EXPECT_EQ(host.panels[5], "");
   }
-  EXPECT_EQ(nav->ComboBoxVLX->currentIndex(), 11);
-  EXPECT_EQ(nav->ComboBoxStringLCD->currentIndex(), 6);
+  EXPECT_EQ(nav->ComboBoxLCD->currentIndex(), 4);
+  EXPECT_EQ(Mask().LcdPos[5], (TLcdPos{3, 6, 40, 5}));
 }
 
 TEST_F(EditorTest, ADropOutsideTheMaskWindowKeepsTheLastDragOverPlace) {
@@ -350,8 +373,12 @@ TEST_F(EditorTest, RightButtonSelectsAndOpensTheMenuAtTheShape) {
   const Case cases[] = {
       {"Shape_size_3", 2, "Suggested gear", "Suggested gear"},
       {"vlxled25", 1, "Pit Indicator", "Pit Indicator"},
-      {"LCDText", 0, "[ pos for fuel data (race) 1", "LCDText : [ pos for fuel data (race) 1"},
+      {"LCDText", 0, "[COMPLETED LAPS] text pos", "LCDText : [COMPLETED LAPS] text pos"},
   };
+  // The marker keeps the LCD entry already chosen, not entry 1.
+  Mask().LcdPos[5] = {3, 2, 40, 5};
+  nav->ComboBoxLCD->setCurrentIndex(4);
+  nav->ComboBoxLCDChange();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shape);
     popups.clear();
@@ -368,6 +395,8 @@ TEST_F(EditorTest, RightButtonSelectsAndOpensTheMenuAtTheShape) {
   }
   EXPECT_EQ(nav->ComboBoxStringLCD->currentIndex(), 2);
   EXPECT_EQ(nav->ComboBoxVLX->currentIndex(), 24);
+  EXPECT_EQ(nav->ComboBoxLCD->currentIndex(), 4);
+  EXPECT_EQ(nav->SEditY->Value(), 40);
 }
 
 TEST_F(EditorTest, NoMenuWithoutASelectionOrForAnotherButton) {
@@ -487,4 +516,50 @@ TEST_F(EditorTest, ADragWhoseReleaseWasLostEndsAtTheNextPress) {
   EXPECT_EQ(sec->SelectedShape, S("vlxled6"));
   EXPECT_EQ(nav->ComboBoxVLX->currentIndex(), 5);
   EXPECT_EQ(Mask().LedPos[6], KnownMask().LedPos[6]);
+}
+
+TEST_F(EditorTest, WithoutANavigatorTheMaskWindowStillSelectsAndMoves) {
+  CloseEditorWindow(nav);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(host.FormNavigator(), nullptr);
+
+  // A right-button release selects and opens the menu all the same.
+  TShape* item = S("Shape_size_9");
+  Click(item, Qt::RightButton, {2, 2});
+  EXPECT_EQ(sec->SelectedShape, item);
+  EXPECT_EQ(host.panels[1], "Font");
+  ASSERT_EQ(popups.size(), 1u);
+  EXPECT_EQ(item->PenColor(), ColorFromValue(255));
+
+  // An item's drop goes into the mask.
+  const QPoint start = item->pos();
+  Drag(item, {2, 2}, {start + QPoint(52, 12)});
+  EXPECT_EQ(Mask().ItemPos[9], (TMaskPoint{start.x() + 50, start.y() + 10}));
+  EXPECT_EQ(Mask().ItemSize[9], KnownMask().ItemSize[9]);
+
+  // The marker stands for the entry chosen in the navigator; with none,
+  // there is no entry to write and the mask keeps every LCD position.
+  TShape* marker = S("LCDText");
+  const CockpitMask before = Mask();
+  Drag(marker, {2, 2}, {QPoint(302, 402)});
+  EXPECT_EQ(Mask(), before);
+  EXPECT_EQ(marker->pos(), QPoint(300, 400));
+  EXPECT_EQ(sec->SelectedShape, marker);
+  EXPECT_EQ(host.panels[3], "");
+}
+
+TEST_F(EditorTest, ShowingTheMaskWindowAgainClearsTheSelectionAndRefreshes) {
+  ASSERT_EQ(sec->SelectedShape, S("LCDText"));
+  IniFile().WriteInteger("Options", "BackColor3", 0x00FFFF);  // yellow
+  IniFile().WriteInteger("Options", "Color", 0xFF0000);       // blue
+  QWidget* frame = EditorFrame(sec);
+  frame->hide();
+  frame->show();
+  EXPECT_EQ(sec->SelectedShape, nullptr);
+  // No selection: the marker takes the marker colour, not the selection's.
+  EXPECT_EQ(S("LCDText")->PenColor(), QColor(255, 255, 0));
+  // And the steps of the navigator have nothing to act on.
+  const CockpitMask before = Mask();
+  ClickButton(nav->SBRight);
+  EXPECT_EQ(Mask(), before);
 }
