@@ -345,6 +345,15 @@ struct Planes4Sink {
 
 }  // namespace
 
+void PcxClearRowTails(std::uint8_t* rows, std::size_t rowStride, std::size_t height, std::size_t written) {
+  if (written >= rowStride) return;
+  if (written == 0) {
+    std::memset(rows, 0, rowStride * height);
+    return;
+  }
+  for (std::size_t r = 0; r < height; ++r) std::memset(rows + r * rowStride + written, 0, rowStride - written);
+}
+
 bool TPCX::Fail(PcxOutcome outcome) {
   Outcome = outcome;
   switch (outcome) {
@@ -446,15 +455,17 @@ bool TPCX::AllocateDib() {
   RowStride = static_cast<std::int32_t>(stride);
   DibSize = static_cast<std::int32_t>(size);
   try {
-    // Value-initialised: the rows are cleared, so bytes a short line does not
-    // reach are zero rather than whatever the memory held.
-    block_.assign(static_cast<std::size_t>(DibSize), 0);
+    // Not cleared: the header and the colour table are written in full here,
+    // and each decode writes its rows and clears what it leaves of them
+    // (PcxClearRowTails), so no byte shows what the memory held before.
+    block_.resize(static_cast<std::size_t>(DibSize));
   } catch (const std::bad_alloc&) {
     return Fail(PcxOutcome::OutOfMemory);
   }
   DibInfo = block_.data();
   Bits = DibInfo + kInfoHeaderSize + 4u * PaletteCount;
 
+  std::memset(DibInfo, 0, kInfoHeaderSize);
   PutDword(DibInfo + 0, kInfoHeaderSize);
   PutDword(DibInfo + 4, static_cast<std::uint32_t>(Width));
   PutDword(DibInfo + 8, static_cast<std::uint32_t>(Height));
@@ -466,6 +477,7 @@ bool TPCX::AllocateDib() {
     table[4 * i + 0] = PcxPalette[i].Blue;
     table[4 * i + 1] = PcxPalette[i].Green;
     table[4 * i + 2] = PcxPalette[i].Red;
+    table[4 * i + 3] = 0;
   }
   return true;
 }
@@ -489,32 +501,41 @@ bool RunAll(TPCX& pcx, Sink& sink) {
 }
 }  // namespace
 
+// Each decode first clears the bytes of its rows that it will not write: a
+// complete decode writes bytes [0, written) of every row, and a decode that
+// runs out of data gives no block at all.
 bool TPCX::DecodeBytes() {
   const std::uint64_t rowBytes = (static_cast<std::uint64_t>(Width) * BitsPerPixel + 7) / 8;
   ByteSink sink{static_cast<std::uint32_t>(std::min<std::uint64_t>(rowBytes, static_cast<std::uint32_t>(BytesPerLine)))};
+  PcxClearRowTails(Bits, static_cast<std::size_t>(RowStride), static_cast<std::size_t>(Height), sink.limit);
   return RunAll(*this, sink) || Fail(PcxOutcome::DataCutShort);
 }
 
 bool TPCX::DecodePlanes24() {
   Planes24Sink sink{static_cast<std::uint32_t>(BytesPerLine), static_cast<std::uint32_t>(Width)};
+  // Plane bytes at or past Width are dropped, and a line shorter than Width
+  // leaves the pixels past it.
+  const std::size_t written = 3u * static_cast<std::size_t>(std::min(Width, BytesPerLine));
+  PcxClearRowTails(Bits, static_cast<std::size_t>(RowStride), static_cast<std::size_t>(Height), written);
   return RunAll(*this, sink) || Fail(PcxOutcome::DataCutShort);
 }
 
 bool TPCX::DecodePlanes4() {
-  // The bits are or-ed in, so the rows must start at 0 (AllocateDib cleared them).
+  // The bits are or-ed in, so the whole rows must start at 0.
+  PcxClearRowTails(Bits, static_cast<std::size_t>(RowStride), static_cast<std::size_t>(Height), 0);
   Planes4Sink sink{static_cast<std::uint32_t>(BytesPerLine), static_cast<std::uint32_t>(Width),
                    static_cast<std::uint32_t>((static_cast<std::uint64_t>(Width) + 1) / 2)};
   return RunAll(*this, sink) || Fail(PcxOutcome::DataCutShort);
 }
 
-std::vector<std::uint8_t> TPCX::CreateBitmap() {
+PcxBitmap TPCX::CreateBitmap() {
   DibInfo = nullptr;
   Bits = nullptr;
   return std::move(block_);
 }
 
-std::vector<std::uint8_t> TPCX::Decode() {
-  std::vector<std::uint8_t> result;
+PcxBitmap TPCX::Decode() {
+  PcxBitmap result;
   if (ReadHeader() && ReadTrailingPalette() && AllocateDib() && DecodeImage()) result = CreateBitmap();
   block_ = {};
   DibInfo = nullptr;
@@ -523,7 +544,7 @@ std::vector<std::uint8_t> TPCX::Decode() {
   return result;
 }
 
-std::vector<std::uint8_t> TPCX::LoadPcxBitmap(const std::uint8_t* data, std::size_t size) {
+PcxBitmap TPCX::LoadPcxBitmap(const std::uint8_t* data, std::size_t size) {
   DibInfo = nullptr;
   Bits = nullptr;
   Status = 0;
@@ -532,7 +553,7 @@ std::vector<std::uint8_t> TPCX::LoadPcxBitmap(const std::uint8_t* data, std::siz
   return Decode();
 }
 
-std::vector<std::uint8_t> TPCX::LoadPcxBitmap(const std::string& fileName) {
+PcxBitmap TPCX::LoadPcxBitmap(const std::string& fileName) {
   DibInfo = nullptr;
   Bits = nullptr;
   Outcome = PcxOutcome::Good;
