@@ -301,15 +301,16 @@ void TFormSec::FormClose() {
 // --- the mouse -------------------------------------------------------------
 
 void TFormSec::ShapeMouseDown(TShape* shape, QMouseEvent* event) {
+  // A drag whose release never arrived (the grab was taken away) ends where
+  // it was left at the next press of any button: a right-button selection
+  // must not be swallowed by it, nor a move with another button drag it on.
+  if (TShape* stale = dragShape_) {
+    dragShape_ = nullptr;
+    Guarded([this, stale] { ItemEndDrag(stale); });
+  }
   if (event->button() != Qt::LeftButton) return;
   const QPoint grab = event->position().toPoint();
   Guarded([this, shape, grab] {
-    // A drag whose release never arrived (the grab was taken away) ends
-    // where it was left before the next one begins.
-    if (TShape* stale = dragShape_) {
-      dragShape_ = nullptr;
-      ItemEndDrag(stale);
-    }
     dragShape_ = shape;
     grab_ = grab;
     dragStart_ = shape->pos();

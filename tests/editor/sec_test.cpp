@@ -500,22 +500,37 @@ TEST_F(EditorTest, TheMaskWindowHasAFixedFrameWithTheCloseButtonOnly) {
 
 TEST_F(EditorTest, ADragWhoseReleaseWasLostEndsAtTheNextPress) {
   // Sent straight to the shape, so no button state is left behind: the
-  // press and a move arrive, the release never does.
-  TShape* led = S("vlxled5");
-  const QPoint start = led->pos();
+  // press and a move arrive, the release never does. The next press, of
+  // either button, ends that drag where it was left.
   const auto send = [](QWidget* to, QEvent::Type type, QPoint at, Qt::MouseButton button,
                        Qt::MouseButtons held) {
     QMouseEvent event(type, QPointF(at), QPointF(to->mapToGlobal(at)), button, held, {});
     QApplication::sendEvent(to, &event);
   };
-  send(led, QEvent::MouseButtonPress, {1, 1}, Qt::LeftButton, Qt::LeftButton);
-  send(led, QEvent::MouseMove, {31, 21}, Qt::NoButton, Qt::LeftButton);
-  ASSERT_EQ(led->pos(), start + QPoint(30, 20));
-  Click(S("vlxled6"), Qt::LeftButton, {1, 1});
-  EXPECT_EQ(Mask().LedPos[5], (TMaskPoint{start.x() + 30, start.y() + 20}));
-  EXPECT_EQ(sec->SelectedShape, S("vlxled6"));
-  EXPECT_EQ(nav->ComboBoxVLX->currentIndex(), 5);
-  EXPECT_EQ(Mask().LedPos[6], KnownMask().LedPos[6]);
+  struct Case {
+    Qt::MouseButton next;
+    int menus;  // a right-button release on the next shape opens the menu
+  };
+  for (const Case c : {Case{Qt::LeftButton, 0}, Case{Qt::RightButton, 1}}) {
+    SCOPED_TRACE(c.next);
+    popups.clear();
+    Mask() = KnownMask();
+    sec->PushMaskToShapes();
+    TShape* led = S("vlxled5");
+    const QPoint start = led->pos();
+    send(led, QEvent::MouseButtonPress, {1, 1}, Qt::LeftButton, Qt::LeftButton);
+    send(led, QEvent::MouseMove, {31, 21}, Qt::NoButton, Qt::LeftButton);
+    ASSERT_EQ(led->pos(), start + QPoint(30, 20));
+    Click(S("vlxled6"), c.next, {1, 1});
+    EXPECT_EQ(Mask().LedPos[5], (TMaskPoint{start.x() + 30, start.y() + 20}));
+    EXPECT_EQ(sec->SelectedShape, S("vlxled6"));
+    EXPECT_EQ(nav->ComboBoxVLX->currentIndex(), 5);
+    EXPECT_EQ(Mask().LedPos[6], KnownMask().LedPos[6]);
+    EXPECT_EQ(popups.size(), static_cast<std::size_t>(c.menus));
+    // The old drag is over: a move with the button up drags nothing.
+    send(led, QEvent::MouseMove, {41, 41}, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(led->pos(), start + QPoint(30, 20));
+  }
 }
 
 TEST_F(EditorTest, WithoutANavigatorTheMaskWindowStillSelectsAndMoves) {
