@@ -1,5 +1,8 @@
 #include "platform/qt/TSpinEdit.h"
 
+#include <QFontMetrics>
+#include <QStyle>
+
 #include <QLineEdit>
 #include <QPainter>
 #include <QPalette>
@@ -74,7 +77,27 @@ void TSpinEdit::Step(int delta) {
   if (next >= min_ && next <= max_) SetValue(static_cast<int>(next));
 }
 
-void TSpinEdit::ShowValue() { edit_->setText(QString::number(value_)); }
+// The box is 34 pixels wide, as the navigator's layout gives it; a value of
+// five digits or more would scroll out of sight, so the font steps down until
+// the whole number fits.
+void TSpinEdit::ShowValue() {
+  const QString text = QString::number(value_);
+  QFont font = this->font();
+  const int room = TextRoom();
+  for (int px = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+       px > 6 && QFontMetrics(font).horizontalAdvance(text) > room; --px)
+    font.setPixelSize(px - 1);
+  edit_->setFont(font);
+  edit_->setText(text);
+  edit_->setCursorPosition(0);
+}
+
+int TSpinEdit::TextRoom() const {
+  // What QLineEdit leaves for text: its contents less the frame and the
+  // two-pixel side margins it always keeps.
+  return edit_->contentsRect().width() - 2 * 2 - 2 * edit_->style()->pixelMetric(
+                                                      QStyle::PM_DefaultFrameWidth, nullptr, edit_);
+}
 
 void TSpinEdit::SetColor(const QColor& colour) {
   QPalette palette = edit_->palette();
@@ -92,4 +115,6 @@ void TSpinEdit::resizeEvent(QResizeEvent*) {
   const int upper = height() / 2;
   top_->setGeometry(editWidth, 0, buttonWidth, upper);
   bottom_->setGeometry(editWidth, upper, buttonWidth, height() - upper);
+  ShowValue();
 }
+

@@ -40,6 +40,8 @@ class TSpinEdit : public QWidget {
  private:
   void Step(int delta);
   void ShowValue();
+  // Pixels the box has for the number.
+  int TextRoom() const;
 
   QLineEdit* edit_;
   QToolButton* top_;

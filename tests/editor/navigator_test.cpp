@@ -398,11 +398,26 @@ TEST_F(EditorTest, SpinEditsShowTheTrueValue) {
   nav->ComboBoxVLXChange();
   EXPECT_EQ(nav->SEditX->Edit()->text(), "1234");
   EXPECT_EQ(nav->SEditY->Edit()->text(), "-100");
+  // Five digits and more are shown whole in the narrow box: by the line
+  // edit's own layout, its left edge is at the first character and its right
+  // edge past the last.
+  for (const int value : {65535, -32768, 123456}) {
+    Mask().LedPos[3] = {value, value};
+    nav->ComboBoxVLXChange();
+    QLineEdit* edit = nav->SEditX->Edit();
+    ASSERT_EQ(edit->text(), QString::number(value));
+    const QRect room = edit->contentsRect();
+    EXPECT_EQ(edit->cursorPositionAt(QPoint(room.left() + 1, room.center().y())), 0) << value;
+    EXPECT_EQ(edit->cursorPositionAt(QPoint(room.right() - 1, room.center().y())),
+              edit->text().size())
+        << value;
+  }
   // No typing into the boxes.
   EXPECT_TRUE(nav->SEditX->Edit()->isReadOnly());
+  const QString before = nav->SEditX->Edit()->text();
   nav->SEditX->Edit()->setFocus();
   QTest::keyClicks(nav->SEditX->Edit(), "12");
-  EXPECT_EQ(nav->SEditX->Edit()->text(), "1234");
+  EXPECT_EQ(nav->SEditX->Edit()->text(), before);
 }
 
 TEST_F(EditorTest, SizeStepsStopAtZero) {
