@@ -329,7 +329,7 @@ namespace {
 // The decoded picture as the window shows it: the bitmap's own colours, one
 // screen pixel a picture pixel. Empty when the file could not be decoded.
 QImage DecodePicture(const std::string& fileName) {
-  PcxBitmap dib;
+  std::vector<std::uint8_t> dib;
   try {
     TPCX pcx;
     dib = pcx.LoadPcxBitmap(fileName);

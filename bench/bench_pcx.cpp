@@ -58,7 +58,7 @@ const std::vector<std::uint8_t>& Large() {
 void Decode(benchmark::State& state, const std::vector<std::uint8_t>& file, std::size_t pixels) {
   for (auto _ : state) {
     TPCX pcx;
-    PcxBitmap dib = pcx.LoadPcxBitmap(file.data(), file.size());
+    std::vector<std::uint8_t> dib = pcx.LoadPcxBitmap(file.data(), file.size());
     if (dib.empty()) {
       state.SkipWithError("decode failed");
       return;

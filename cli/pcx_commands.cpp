@@ -60,7 +60,7 @@ int PcxInfo(const std::vector<std::string>& args) {
 
 int PcxToPpm(const std::vector<std::string>& args) {
   TPCX pcx;
-  const PcxBitmap dib = pcx.LoadPcxBitmap(args[0]);
+  const std::vector<std::uint8_t> dib = pcx.LoadPcxBitmap(args[0]);
   if (dib.empty()) {
     std::cerr << args[0] << ": no picture: " << PcxOutcomeText(pcx.Outcome) << " (Status "
               << int(pcx.Status) << ")\n";

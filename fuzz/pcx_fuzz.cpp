@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   TPCX pcx;
-  const PcxBitmap dib = pcx.LoadPcxBitmap(data, size);
+  const std::vector<std::uint8_t> dib = pcx.LoadPcxBitmap(data, size);
   if (dib.empty()) {
     if (pcx.Status == 0) std::abort();  // failure reported as success
     return 0;

@@ -10,7 +10,7 @@ std::uint32_t Dword(const std::uint8_t* p) {
 
 }  // namespace
 
-RgbPicture DibToRgb(std::span<const std::uint8_t> dib) {
+RgbPicture DibToRgb(const std::vector<std::uint8_t>& dib) {
   RgbPicture picture;
   if (dib.size() < 40 || Dword(dib.data()) != 40) return picture;
   const auto width = static_cast<std::int32_t>(Dword(dib.data() + 4));

@@ -3,7 +3,6 @@
 // bytes a pixel (red, green, blue), the top row first, no padding. Used by the
 // command line and by the window that shows the picture.
 #include <cstdint>
-#include <span>
 #include <vector>
 
 struct RgbPicture {
@@ -15,4 +14,4 @@ struct RgbPicture {
 // Takes a bottom-up block of 1, 4, 8 (colour table) or 24 (blue, green, red)
 // bits per pixel. A block that is not such a bitmap, or is shorter than its
 // header says, gives an empty picture (Width and Height 0).
-RgbPicture DibToRgb(std::span<const std::uint8_t> dib);
+RgbPicture DibToRgb(const std::vector<std::uint8_t>& dib);

@@ -345,15 +345,6 @@ struct Planes4Sink {
 
 }  // namespace
 
-void PcxClearRowTails(std::uint8_t* rows, std::size_t rowStride, std::size_t height, std::size_t written) {
-  if (written >= rowStride) return;
-  if (written == 0) {
-    std::memset(rows, 0, rowStride * height);
-    return;
-  }
-  for (std::size_t r = 0; r < height; ++r) std::memset(rows + r * rowStride + written, 0, rowStride - written);
-}
-
 bool TPCX::Fail(PcxOutcome outcome) {
   Outcome = outcome;
   switch (outcome) {
@@ -455,17 +446,15 @@ bool TPCX::AllocateDib() {
   RowStride = static_cast<std::int32_t>(stride);
   DibSize = static_cast<std::int32_t>(size);
   try {
-    // Not cleared: the header and the colour table are written in full here,
-    // and each decode writes its rows and clears what it leaves of them
-    // (PcxClearRowTails), so no byte shows what the memory held before.
-    block_.resize(static_cast<std::size_t>(DibSize));
+    // Value-initialised: the rows are cleared, so bytes a short line does not
+    // reach are zero rather than whatever the memory held.
+    block_.assign(static_cast<std::size_t>(DibSize), 0);
   } catch (const std::bad_alloc&) {
     return Fail(PcxOutcome::OutOfMemory);
   }
   DibInfo = block_.data();
   Bits = DibInfo + kInfoHeaderSize + 4u * PaletteCount;
 
-  std::memset(DibInfo, 0, kInfoHeaderSize);
   PutDword(DibInfo + 0, kInfoHeaderSize);
   PutDword(DibInfo + 4, static_cast<std::uint32_t>(Width));
   PutDword(DibInfo + 8, static_cast<std::uint32_t>(Height));
@@ -477,7 +466,6 @@ bool TPCX::AllocateDib() {
     table[4 * i + 0] = PcxPalette[i].Blue;
     table[4 * i + 1] = PcxPalette[i].Green;
     table[4 * i + 2] = PcxPalette[i].Red;
-    table[4 * i + 3] = 0;
   }
   return true;
 }
@@ -501,41 +489,32 @@ bool RunAll(TPCX& pcx, Sink& sink) {
 }
 }  // namespace
 
-// Each decode first clears the bytes of its rows that it will not write: a
-// complete decode writes bytes [0, written) of every row, and a decode that
-// runs out of data gives no block at all.
 bool TPCX::DecodeBytes() {
   const std::uint64_t rowBytes = (static_cast<std::uint64_t>(Width) * BitsPerPixel + 7) / 8;
   ByteSink sink{static_cast<std::uint32_t>(std::min<std::uint64_t>(rowBytes, static_cast<std::uint32_t>(BytesPerLine)))};
-  PcxClearRowTails(Bits, static_cast<std::size_t>(RowStride), static_cast<std::size_t>(Height), sink.limit);
   return RunAll(*this, sink) || Fail(PcxOutcome::DataCutShort);
 }
 
 bool TPCX::DecodePlanes24() {
   Planes24Sink sink{static_cast<std::uint32_t>(BytesPerLine), static_cast<std::uint32_t>(Width)};
-  // Plane bytes at or past Width are dropped, and a line shorter than Width
-  // leaves the pixels past it.
-  const std::size_t written = 3u * static_cast<std::size_t>(std::min(Width, BytesPerLine));
-  PcxClearRowTails(Bits, static_cast<std::size_t>(RowStride), static_cast<std::size_t>(Height), written);
   return RunAll(*this, sink) || Fail(PcxOutcome::DataCutShort);
 }
 
 bool TPCX::DecodePlanes4() {
-  // The bits are or-ed in, so the whole rows must start at 0.
-  PcxClearRowTails(Bits, static_cast<std::size_t>(RowStride), static_cast<std::size_t>(Height), 0);
+  // The bits are or-ed in, so the rows must start at 0 (AllocateDib cleared them).
   Planes4Sink sink{static_cast<std::uint32_t>(BytesPerLine), static_cast<std::uint32_t>(Width),
                    static_cast<std::uint32_t>((static_cast<std::uint64_t>(Width) + 1) / 2)};
   return RunAll(*this, sink) || Fail(PcxOutcome::DataCutShort);
 }
 
-PcxBitmap TPCX::CreateBitmap() {
+std::vector<std::uint8_t> TPCX::CreateBitmap() {
   DibInfo = nullptr;
   Bits = nullptr;
   return std::move(block_);
 }
 
-PcxBitmap TPCX::Decode() {
-  PcxBitmap result;
+std::vector<std::uint8_t> TPCX::Decode() {
+  std::vector<std::uint8_t> result;
   if (ReadHeader() && ReadTrailingPalette() && AllocateDib() && DecodeImage()) result = CreateBitmap();
   block_ = {};
   DibInfo = nullptr;
@@ -544,7 +523,7 @@ PcxBitmap TPCX::Decode() {
   return result;
 }
 
-PcxBitmap TPCX::LoadPcxBitmap(const std::uint8_t* data, std::size_t size) {
+std::vector<std::uint8_t> TPCX::LoadPcxBitmap(const std::uint8_t* data, std::size_t size) {
   DibInfo = nullptr;
   Bits = nullptr;
   Status = 0;
@@ -553,7 +532,7 @@ PcxBitmap TPCX::LoadPcxBitmap(const std::uint8_t* data, std::size_t size) {
   return Decode();
 }
 
-PcxBitmap TPCX::LoadPcxBitmap(const std::string& fileName) {
+std::vector<std::uint8_t> TPCX::LoadPcxBitmap(const std::string& fileName) {
   DibInfo = nullptr;
   Bits = nullptr;
   Outcome = PcxOutcome::Good;

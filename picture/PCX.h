@@ -6,39 +6,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <type_traits>
-#include <utility>
 #include <vector>
-
-// std::allocator, except that growing a vector default-initialises its
-// elements instead of value-initialising them: the bytes are left as the
-// allocation gave them. The decoder writes every byte of a block itself (and
-// clears exactly those a picture leaves unwritten), so clearing at allocation
-// would write each of the hundreds of kilobytes of a picture twice.
-template <class T>
-struct UninitialisedAllocator : std::allocator<T> {
-  template <class U>
-  struct rebind {
-    using other = UninitialisedAllocator<U>;
-  };
-  UninitialisedAllocator() = default;
-  template <class U>
-  UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
-
-  template <class U>
-  void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
-    ::new (static_cast<void*>(p)) U;
-  }
-  template <class U, class... Args>
-  void construct(U* p, Args&&... args) {
-    std::construct_at(p, std::forward<Args>(args)...);
-  }
-};
-
-// A decoded bitmap block (see the top of this file).
-using PcxBitmap = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>>;
 
 struct PcxColour {
   std::uint8_t Red, Green, Blue;
@@ -74,11 +43,6 @@ const char* PcxOutcomeText(PcxOutcome outcome);
 // The meaning of a Status value, e.g. "layout not supported".
 const char* PcxStatusText(std::uint8_t status);
 
-// Clears bytes [written, rowStride) of each of `height` rows of `rowStride`
-// bytes from `rows`: the part of every row that a decode does not write
-// (the padding to four bytes, and whatever lies past a short line).
-void PcxClearRowTails(std::uint8_t* rows, std::size_t rowStride, std::size_t height, std::size_t written);
-
 // The whole file, read once, and the read position of the decoder.
 struct PcxStream {
   const std::uint8_t* Data = nullptr;
@@ -92,9 +56,9 @@ class TPCX {
   // picture cannot be decoded (Status says why). A missing file gives Status 1;
   // a file that exists but cannot be read throws EInOutError with
   // "Cannot open file %s".
-  PcxBitmap LoadPcxBitmap(const std::string& fileName);
+  std::vector<std::uint8_t> LoadPcxBitmap(const std::string& fileName);
   // The same decoder on a picture already in memory.
-  PcxBitmap LoadPcxBitmap(const std::uint8_t* data, std::size_t size);
+  std::vector<std::uint8_t> LoadPcxBitmap(const std::uint8_t* data, std::size_t size);
 
   std::uint8_t NPlanes = 0;
   std::int32_t BytesPerLine = 0;
@@ -123,12 +87,12 @@ class TPCX {
   bool DecodeBytes();
   bool DecodePlanes4();
   bool DecodePlanes24();
-  PcxBitmap CreateBitmap();
+  std::vector<std::uint8_t> CreateBitmap();
   // One byte from Stream; Status 1 when none is left.
   bool ReadByte(std::uint8_t& value);
 
  private:
   bool Fail(PcxOutcome outcome);
-  PcxBitmap Decode();
-  PcxBitmap block_;
+  std::vector<std::uint8_t> Decode();
+  std::vector<std::uint8_t> block_;
 };

@@ -36,7 +36,7 @@ TEST(PcxFixtures, EveryLayoutMatchesItsSourcePicture) {
   for (const FixtureCase& c : kFixtures) {
     SCOPED_TRACE(c.pcx);
     TPCX pcx;
-    const PcxBitmap dib = pcx.LoadPcxBitmap(kDir + c.pcx);
+    const std::vector<std::uint8_t> dib = pcx.LoadPcxBitmap(kDir + c.pcx);
     ASSERT_EQ(pcx.Status, 0);
     EXPECT_EQ(pcx.BitsPerPixel, c.bitsPerPixel);
     EXPECT_EQ(pcx.NPlanes, c.planes);
@@ -52,7 +52,7 @@ TEST(PcxFixtures, EveryLayoutMatchesItsSourcePicture) {
 
 TEST(PcxFixtures, CockpitPictureMatchesItsSource) {
   TPCX pcx;
-  const PcxBitmap dib = pcx.LoadPcxBitmap(kDir + "cockpit640.pcx");
+  const std::vector<std::uint8_t> dib = pcx.LoadPcxBitmap(kDir + "cockpit640.pcx");
   ASSERT_EQ(pcx.Status, 0);
   EXPECT_EQ(pcx.RowStride, 640);
   const RgbPicture decoded = DibToRgb(dib);

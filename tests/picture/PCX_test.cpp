@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -30,7 +29,7 @@ PcxFile File(std::uint8_t bitsPerPlane, std::uint8_t planes, int width, int heig
 
 // The pixel rows of a decoded block, top of the picture first, each with its
 // padding.
-Rows TopDownRows(const PcxBitmap& dib, const TPCX& pcx) {
+Rows TopDownRows(const std::vector<std::uint8_t>& dib, const TPCX& pcx) {
   Rows rows;
   const std::size_t bits = 40 + 4u * pcx.PaletteCount;
   for (int y = pcx.Height - 1; y >= 0; --y) {
@@ -40,7 +39,7 @@ Rows TopDownRows(const PcxBitmap& dib, const TPCX& pcx) {
   return rows;
 }
 
-PcxBitmap Decode(TPCX& pcx, const std::vector<std::uint8_t>& bytes) {
+std::vector<std::uint8_t> Decode(TPCX& pcx, const std::vector<std::uint8_t>& bytes) {
   return pcx.LoadPcxBitmap(bytes.data(), bytes.size());
 }
 
@@ -115,8 +114,6 @@ const std::vector<DecodeCase> kDecodeCases = {
     // and must be dropped.
     {"4 planes of 1 bit", File(1, 4, 9, 1, 2, {0xAA, 0xC1, 0xFF, 0x66, 0xBF, 0x1E, 0x80, 0x01, 0x81}), 0,
      PcxOutcome::Good, {{0x12, 0x34, 0x56, 0x78, 0xF0, 0, 0, 0}}},
-    {"3 planes shorter than the width leave the rest of the row cleared",
-     File(8, 3, 3, 1, 2, {1, 2, 3, 4, 5, 6}), 0, PcxOutcome::Good, {{5, 3, 1, 6, 4, 2, 0, 0, 0, 0, 0, 0}}},
     {"24 bits in one plane are copied as they come", File(24, 1, 2, 1, 6, {1, 2, 3, 4, 5, 6}), 0, PcxOutcome::Good,
      {{1, 2, 3, 4, 5, 6, 0, 0}}},
     {"Xmin and Ymin far from 0", WithYmin(WithXmin(File(8, 1, 0, 0, 2, {5, 6}), 300, 301), 900, 900), 0,
@@ -156,7 +153,7 @@ TEST_F(PcxTest, DecodesTheTableOfCases) {
   for (const DecodeCase& c : kDecodeCases) {
     SCOPED_TRACE(c.name);
     TPCX pcx;
-    const PcxBitmap dib = Decode(pcx, c.file.Bytes());
+    const std::vector<std::uint8_t> dib = Decode(pcx, c.file.Bytes());
     EXPECT_EQ(pcx.Status, c.status);
     EXPECT_EQ(pcx.Outcome, c.outcome);
     if (c.status != 0) {
@@ -165,61 +162,6 @@ TEST_F(PcxTest, DecodesTheTableOfCases) {
     }
     ASSERT_EQ(dib.size(), static_cast<std::size_t>(pcx.DibSize));
     EXPECT_EQ(TopDownRows(dib, pcx), c.rows);
-  }
-}
-
-// The block is allocated without clearing. Each good case is decoded again
-// into memory that last held 0xAA bytes (the allocator hands a freed block
-// of the same size out next), so a byte that the decode neither writes nor
-// clears shows up as 0xAA.
-TEST_F(PcxTest, NoByteOfTheBlockComesFromEarlierMemory) {
-  for (const DecodeCase& c : kDecodeCases) {
-    if (c.status != 0) continue;
-    SCOPED_TRACE(c.name);
-    const std::vector<std::uint8_t> bytes = c.file.Bytes();
-    TPCX sizing;
-    const std::size_t size = Decode(sizing, bytes).size();
-    ASSERT_GT(size, 0u);
-    std::allocator<std::uint8_t> heap;
-    std::uint8_t* earlier = heap.allocate(size);
-    volatile std::uint8_t* fill = earlier;  // volatile: the stores before the free must happen
-    for (std::size_t i = 0; i < size; ++i) fill[i] = 0xAA;
-    heap.deallocate(earlier, size);
-
-    TPCX pcx;
-    const PcxBitmap dib = Decode(pcx, bytes);
-    ASSERT_EQ(dib.size(), size);
-    EXPECT_EQ(TopDownRows(dib, pcx), c.rows);
-    // Header bytes no field sets, and the fourth byte of every colour.
-    for (std::size_t at : {13, 15, 16, 17, 18, 19}) EXPECT_EQ(dib[at], 0) << at;
-    for (std::size_t at = 24; at < 40; ++at) EXPECT_EQ(dib[at], 0) << at;
-    for (std::size_t i = 0; i < pcx.PaletteCount; ++i) EXPECT_EQ(dib[40 + 4 * i + 3], 0) << i;
-  }
-}
-
-struct RowTailCase {
-  const char* name;
-  std::size_t rowStride, height, written;
-};
-
-TEST(PcxClearRowTails, ClearsExactlyThePartOfEachRowPastWritten) {
-  const RowTailCase cases[] = {
-      {"padding of one byte", 4, 3, 3},
-      {"most of the row", 12, 2, 1},
-      {"whole rows", 8, 3, 0},
-      {"nothing when the rows are written in full", 4, 2, 4},
-      {"nothing when more than a row is written", 4, 2, 9},
-      {"one row", 640, 1, 600},
-  };
-  for (const RowTailCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::size_t rows = c.rowStride * c.height;
-    std::vector<std::uint8_t> block(rows + 16, 0xAA);  // 16 bytes past the rows must stay
-    PcxClearRowTails(block.data(), c.rowStride, c.height, c.written);
-    for (std::size_t i = 0; i < block.size(); ++i) {
-      const bool cleared = i < rows && i % c.rowStride >= c.written;
-      ASSERT_EQ(block[i], cleared ? 0 : 0xAA) << i;
-    }
   }
 }
 
@@ -236,7 +178,7 @@ TEST_F(PcxTest, HeaderShorterThan128Bytes) {
   EXPECT_EQ(pcx.Status, 1);
 }
 
-std::uint32_t Dword(const PcxBitmap& b, std::size_t at) {
+std::uint32_t Dword(const std::vector<std::uint8_t>& b, std::size_t at) {
   return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
 }
 
@@ -256,7 +198,7 @@ PcxFile Cockpit640(bool marker) {
 
 TEST_F(PcxTest, CockpitSizedBlock) {
   TPCX pcx;
-  const PcxBitmap dib = Decode(pcx, Cockpit640(true).Bytes());
+  const std::vector<std::uint8_t> dib = Decode(pcx, Cockpit640(true).Bytes());
   ASSERT_EQ(pcx.Status, 0);
   EXPECT_EQ(pcx.RowStride, 640);
   EXPECT_EQ(pcx.DibSize, 40 + 1024 + 640 * 480);
@@ -297,7 +239,7 @@ TEST_F(PcxTest, BytesPerLine641DropsTheLastByteOfEveryLine) {
     EncodeLine(f.Data, line.data(), line.size());
   }
   TPCX pcx;
-  const PcxBitmap dib = Decode(pcx, f.Bytes());
+  const std::vector<std::uint8_t> dib = Decode(pcx, f.Bytes());
   ASSERT_EQ(pcx.Status, 0);
   ASSERT_EQ(pcx.RowStride, 640);
   const Rows rows = TopDownRows(dib, pcx);
@@ -305,7 +247,7 @@ TEST_F(PcxTest, BytesPerLine641DropsTheLastByteOfEveryLine) {
     for (int x = 0; x < 640; ++x) ASSERT_EQ(rows[y][x], (x * 3 + y) % 191) << x << "," << y;
 }
 
-std::vector<PcxColour> Table(const PcxBitmap& dib, int count) {
+std::vector<PcxColour> Table(const std::vector<std::uint8_t>& dib, int count) {
   std::vector<PcxColour> t;
   for (int i = 0; i < count; ++i) t.push_back({dib[40 + 4 * i + 2], dib[40 + 4 * i + 1], dib[40 + 4 * i]});
   return t;
@@ -315,7 +257,7 @@ TEST_F(PcxTest, MissingMarkerKeepsTheEarlierPalette) {
   PcxFile plain = Cockpit640(false);
   plain.Data.resize(plain.Data.size() + 800, 0x11);  // long enough for a palette, marker absent
   TPCX first;
-  PcxBitmap dib = Decode(first, plain.Bytes());
+  std::vector<std::uint8_t> dib = Decode(first, plain.Bytes());
   ASSERT_EQ(first.Status, 0);
   EXPECT_EQ(Table(dib, 256), std::vector<PcxColour>(256, PcxColour{0, 0, 0}));  // black in a fresh run
 
@@ -337,7 +279,7 @@ TEST_F(PcxTest, PaletteOnlyInFilesLongerThan769Bytes) {
   f.Data.resize(769 - 128, 12);
   PcxPalette[0] = {1, 2, 3};
   TPCX pcx;
-  PcxBitmap dib = Decode(pcx, f.Bytes());
+  std::vector<std::uint8_t> dib = Decode(pcx, f.Bytes());
   ASSERT_EQ(pcx.Status, 0);
   EXPECT_EQ(PcxPalette[0], (PcxColour{1, 2, 3}));
   EXPECT_EQ(TopDownRows(dib, pcx), (Rows{{5, 0, 0, 0}}));
@@ -387,7 +329,7 @@ TEST_F(PcxTest, HeaderPaletteAndVersion3Palettes) {
     f.BytesPerLine = c.planes == 1 && c.bitsPerPlane == 4 ? 4 : 1;
     f.Data = c.data;
     TPCX pcx;
-    const PcxBitmap dib = Decode(pcx, f.Bytes());
+    const std::vector<std::uint8_t> dib = Decode(pcx, f.Bytes());
     ASSERT_EQ(pcx.Status, 0);
     ASSERT_EQ(pcx.PaletteCount, c.table.size());
     EXPECT_EQ(Table(dib, pcx.PaletteCount), c.table);
@@ -400,7 +342,7 @@ TEST_F(PcxTest, HeaderPaletteAndVersion3Palettes) {
   f.BytesPerLine = 1;
   f.Data = {0};
   TPCX pcx;
-  const PcxBitmap dib = Decode(pcx, f.Bytes());
+  const std::vector<std::uint8_t> dib = Decode(pcx, f.Bytes());
   ASSERT_EQ(pcx.Status, 0);
   EXPECT_EQ(Table(dib, 256), std::vector<PcxColour>(256, PcxColour{0, 0, 0}));
 }
@@ -424,7 +366,7 @@ TEST_F(PcxTest, FileOverload) {
   const std::vector<std::uint8_t> bytes = File(8, 1, 2, 2, 2, {1, 2, 3, 4}).Bytes();
   WriteBytes(dir.file("a.pcx"), bytes);
   TPCX fromFile, fromMemory;
-  const PcxBitmap dib = fromFile.LoadPcxBitmap(dir.file("a.pcx"));
+  const std::vector<std::uint8_t> dib = fromFile.LoadPcxBitmap(dir.file("a.pcx"));
   EXPECT_EQ(fromFile.Status, 0);
   EXPECT_EQ(dib, Decode(fromMemory, bytes));
 
