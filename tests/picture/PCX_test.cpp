@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -114,6 +115,8 @@ const std::vector<DecodeCase> kDecodeCases = {
     // and must be dropped.
     {"4 planes of 1 bit", File(1, 4, 9, 1, 2, {0xAA, 0xC1, 0xFF, 0x66, 0xBF, 0x1E, 0x80, 0x01, 0x81}), 0,
      PcxOutcome::Good, {{0x12, 0x34, 0x56, 0x78, 0xF0, 0, 0, 0}}},
+    {"3 planes shorter than the width leave the rest of the row cleared",
+     File(8, 3, 3, 1, 2, {1, 2, 3, 4, 5, 6}), 0, PcxOutcome::Good, {{5, 3, 1, 6, 4, 2, 0, 0, 0, 0, 0, 0}}},
     {"24 bits in one plane are copied as they come", File(24, 1, 2, 1, 6, {1, 2, 3, 4, 5, 6}), 0, PcxOutcome::Good,
      {{1, 2, 3, 4, 5, 6, 0, 0}}},
     {"Xmin and Ymin far from 0", WithYmin(WithXmin(File(8, 1, 0, 0, 2, {5, 6}), 300, 301), 900, 900), 0,
@@ -162,6 +165,34 @@ TEST_F(PcxTest, DecodesTheTableOfCases) {
     }
     ASSERT_EQ(dib.size(), static_cast<std::size_t>(pcx.DibSize));
     EXPECT_EQ(TopDownRows(dib, pcx), c.rows);
+  }
+}
+
+// Each good case is decoded again into memory that last held 0xAA bytes (the
+// allocator hands a freed block of the same size out next), so a byte of the
+// block that the decoder neither writes nor clears shows up as 0xAA.
+TEST_F(PcxTest, NoByteOfTheBlockComesFromEarlierMemory) {
+  for (const DecodeCase& c : kDecodeCases) {
+    if (c.status != 0) continue;
+    SCOPED_TRACE(c.name);
+    const std::vector<std::uint8_t> bytes = c.file.Bytes();
+    TPCX sizing;
+    const std::size_t size = Decode(sizing, bytes).size();
+    ASSERT_GT(size, 0u);
+    std::allocator<std::uint8_t> heap;
+    std::uint8_t* earlier = heap.allocate(size);
+    volatile std::uint8_t* fill = earlier;  // volatile: the stores before the free must happen
+    for (std::size_t i = 0; i < size; ++i) fill[i] = 0xAA;
+    heap.deallocate(earlier, size);
+
+    TPCX pcx;
+    const std::vector<std::uint8_t> dib = Decode(pcx, bytes);
+    ASSERT_EQ(dib.size(), size);
+    EXPECT_EQ(TopDownRows(dib, pcx), c.rows);
+    // Header bytes no field sets, and the fourth byte of every colour.
+    for (std::size_t at : {13, 15, 16, 17, 18, 19}) EXPECT_EQ(dib[at], 0) << at;
+    for (std::size_t at = 24; at < 40; ++at) EXPECT_EQ(dib[at], 0) << at;
+    for (std::size_t i = 0; i < pcx.PaletteCount; ++i) EXPECT_EQ(dib[40 + 4 * i + 3], 0) << i;
   }
 }
 
