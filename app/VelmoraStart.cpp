@@ -1,15 +1,37 @@
 #include "app/VelmoraStart.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
+#include <QThread>
+#include <QWindow>
 
 #include "app/Main.h"
 #include "app/about.h"
 #include "app/configure.h"
 #include "app/init.h"
 #include "options/cockled.h"
+
+namespace {
+
+// A window manager maps a new window a moment after it is shown; what is
+// painted before it is on screen is lost, and the start runs no event loop
+// that would paint it later. So wait for the window to be exposed, a
+// bounded while, before painting it.
+void WaitUntilExposed(QWidget* window) {
+  QElapsedTimer waited;
+  waited.start();
+  for (;;) {
+    QApplication::processEvents();
+    const QWindow* handle = window->windowHandle();
+    if (!handle || handle->isExposed() || waited.elapsed() >= 2000) return;
+    QThread::msleep(5);
+  }
+}
+
+}  // namespace
 
 VelmoraStart::VelmoraStart() = default;
 
@@ -29,7 +51,7 @@ void VelmoraStart::Run(const std::string& commandLineFile, const Pause& pause) {
   formInitialize_->OnCommandLineFile = [main](const std::string& file) { main->OpenPicture(file); };
   formInitialize_->show();
   formInitialize_->raise();
-  QApplication::processEvents();
+  WaitUntilExposed(formInitialize_.get());
   formInitialize_->repaint();
 
   pause(kPauseMilliseconds);

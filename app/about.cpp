@@ -7,6 +7,7 @@
 
 #include "app/UnitGlobal.h"
 #include "platform/qt/formfont.h"
+#include "platform/qt/WindowFrame.h"
 #include "platform/qt/guard.h"
 
 TFormAbout::TFormAbout(QWidget* mainForm)
@@ -61,6 +62,8 @@ TFormAbout::TFormAbout(QWidget* mainForm)
   Label3->setWordWrap(true);
   Label3->setAlignment(Qt::AlignCenter);
   Label3->setGeometry(6, 3, 361, 35);
+
+  CentreOnScreen(this);
 }
 
 void TFormAbout::SetPicture(const QPixmap& picture) { Image1->setPixmap(picture); }

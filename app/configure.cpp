@@ -16,6 +16,7 @@
 #include "platform/qt/FilenameEdit.h"
 #include "platform/qt/RadioGroup.h"
 #include "platform/qt/formfont.h"
+#include "platform/qt/WindowFrame.h"
 #include "platform/qt/guard.h"
 
 namespace {
@@ -51,6 +52,7 @@ TFormConfigurationCenter::TFormConfigurationCenter(TMainForm* mainForm)
   Button2->setDefault(true);
   connect(Button2, &QPushButton::clicked, this, guarded([this] { Button2Click(); }));
 
+  CentreOnScreen(this);
   ReadSettings();
 }
 

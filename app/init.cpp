@@ -1,19 +1,18 @@
 #include "app/init.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProgressBar>
-#include <QScreen>
 #include <QTimer>
 
 #include "app/UnitGlobal.h"
 #include "platform/IniFile.h"
 #include "platform/messagesink.h"
 #include "platform/qt/formfont.h"
+#include "platform/qt/WindowFrame.h"
 #include "platform/qt/guard.h"
 
 // Four lines joined by CR LF; the first and the third end in a blank.
@@ -58,15 +57,18 @@ TFormInitialize::TFormInitialize(QWidget* mainForm)
   ProgressBar1->setValue(0);
   ProgressBar1->setTextVisible(false);
 
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
+  CentreOnScreen(this);
+
+  // A single border and no boxes: the flags above ask for a title bar
+  // without buttons, which X11 window managers are free to ignore.
+  AskForSingleBorderFrame(this);
 
   if (mainForm_) mainForm_->setEnabled(false);
 
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");
   Timer1->setInterval(1000);
-  connect(Timer1, &QTimer::timeout, this, &TFormInitialize::Timer1Timer);
+  connect(Timer1, &QTimer::timeout, this, guarded([this] { Timer1Timer(); }));
   Timer1->start();
 }
 

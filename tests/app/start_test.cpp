@@ -2,7 +2,10 @@
 // first-run check.
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -42,6 +45,9 @@ TEST_F(StartTest, BuildsTheWindowsInOrderBehindTheSplash) {
     TFormInitialize* splash = start.FormInitialize();
     ASSERT_NE(splash, nullptr);
     EXPECT_TRUE(splash->isVisible());
+    // On screen before the pause, so the pause shows its picture.
+    ASSERT_NE(splash->windowHandle(), nullptr);
+    EXPECT_TRUE(splash->windowHandle()->isExposed());
     EXPECT_EQ(splash->ProgressBar1->value(), 0);
     EXPECT_FALSE(start.MainForm()->isEnabled());
     EXPECT_FALSE(start.MainForm()->isVisible());
@@ -78,6 +84,11 @@ TEST_F(StartTest, BuildsTheWindowsInOrderBehindTheSplash) {
   EXPECT_EQ(splash->windowTitle(), "Velmora");
   EXPECT_EQ(splash->size(), QSize(205, 184));
   EXPECT_TRUE(splash->windowFlags() & Qt::WindowStaysOnTopHint);
+  // A single border without any box: no system menu, minimise, maximise or close.
+  EXPECT_TRUE(splash->windowFlags() & Qt::CustomizeWindowHint);
+  EXPECT_FALSE(splash->windowFlags() &
+               (Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint));
   EXPECT_EQ(splash->Label1->text(), "Initializing ...");
   EXPECT_EQ(splash->ProgressBar1->maximum(), 4);
   EXPECT_TRUE(splash->Timer1->isActive());
@@ -89,6 +100,50 @@ TEST_F(StartTest, BuildsTheWindowsInOrderBehindTheSplash) {
   EXPECT_EQ(start.MainForm()->windowTitle(), "Velmora Professional");
   // Still unusable until the splash's first tick.
   EXPECT_FALSE(start.MainForm()->isEnabled());
+  start.MainForm()->close();
+}
+
+// The splash, the About box and the Configuration Center each open with
+// their middle on the middle of the screen.
+TEST_F(StartTest, SplashAndToolWindowsOpenInTheMiddleOfTheScreen) {
+  WriteIni("[Config]\r\nOK=1\r\n");
+  VelmoraStart start;
+  start.Run("", [](int) {});
+  const QPoint middle = QGuiApplication::primaryScreen()->availableGeometry().center();
+  // The window is placed before its frame is known; the client area sits
+  // inside the frame by the frame's left and top margins.
+  const auto placedInTheMiddle = [&](QWidget* window) {
+    const QMargins frame = window->windowHandle()->frameMargins();
+    EXPECT_EQ(window->geometry().center(), middle + QPoint(frame.left(), frame.top()));
+  };
+  placedInTheMiddle(start.FormInitialize());
+  for (QWidget* tool : std::initializer_list<QWidget*>{start.FormAbout(),
+                                                       start.FormConfigurationCenter()}) {
+    SCOPED_TRACE(tool->objectName().toStdString());
+    tool->show();
+    QApplication::processEvents();
+    placedInTheMiddle(tool);
+    tool->close();
+  }
+  start.MainForm()->close();
+}
+
+// The tick comes from the splash's own timer once the event loop runs, and
+// only once.
+TEST_F(StartTest, TheTimerRunsTheFirstTickOnce) {
+  WriteIni("[Config]\r\nOK=0\r\n");
+  VelmoraStart start;
+  start.Run("", [](int) {});
+  start.ShowMainForm();
+  TFormInitialize* splash = start.FormInitialize();
+  for (int waited = 0; splash->isVisible() && waited < 5000; waited += 20) QTest::qWait(20);
+  EXPECT_FALSE(splash->isVisible());
+  EXPECT_TRUE(start.MainForm()->isEnabled());
+  EXPECT_EQ(sink.messages.size(), 1u);
+  QTest::qWait(1200);  // a second interval passes without a second tick
+  EXPECT_EQ(sink.messages.size(), 1u);
+  EXPECT_FALSE(splash->Timer1->isActive());
+  start.FormConfigurationCenter()->close();
   start.MainForm()->close();
 }
 
