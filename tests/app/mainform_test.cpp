@@ -284,6 +284,32 @@ TEST_F(MainFormTest, AboutBoxDisablesTheMainWindowUntilClosed) {
   main.close();
 }
 
+// A failure that no command catches, from the colour list and from a menu
+// item alike: the standard error box, and the window stays usable.
+TEST_F(ShellTest, UncaughtFailuresShowTheStandardBoxAndTheProgramGoesOn) {
+  WriteIni("[Options]\r\nColor=255\r\n");
+  TMainForm main;
+  main.show();
+  std::filesystem::remove(iniDir.iniPath());
+  MakeIniUnwritable();
+  const auto expectOneStandardBox = [&] {
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].caption, "Velmora Professional");
+    EXPECT_EQ(sink.messages[0].text, "Unable to write to LCD.INI");
+    EXPECT_EQ(sink.messages[0].kind, MessageKind::Error);
+    EXPECT_TRUE(main.isEnabled());
+    EXPECT_TRUE(main.isVisible());
+    sink.messages.clear();
+  };
+  QTest::keyClick(main.ColorComboBox1, Qt::Key_Down);  // Red -> Lime, whose write fails
+  expectOneStandardBox();
+  EXPECT_EQ(main.ColorComboBox1->currentText(), "Lime");
+  main.LoadCurrentSVGACockpit1->trigger();  // the picture's name cannot be recorded
+  expectOneStandardBox();
+  EXPECT_FALSE(main.CockpitLoaded);
+  main.close();
+}
+
 TEST_F(MainFormTest, CockpitOptionsItemWithoutItsDialogDoesNothing) {
   main.CockpitOptions1->trigger();
   EXPECT_TRUE(main.isEnabled());
