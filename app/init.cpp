@@ -59,10 +59,6 @@ TFormInitialize::TFormInitialize(QWidget* mainForm)
 
   CentreOnScreen(this);
 
-  // A single border and no boxes: the flags above ask for a title bar
-  // without buttons, which X11 window managers are free to ignore.
-  AskForSingleBorderFrame(this);
-
   if (mainForm_) mainForm_->setEnabled(false);
 
   Timer1 = new QTimer(this);
