@@ -193,17 +193,17 @@ TEST_F(EditorTest, TheKindDecidesWhatIsEnabled) {
 // pair the other way round.
 TEST_F(EditorTest, ThePairMethodsSetValuesAndStates) {
   struct Case {
-    void (TFormNavigator::*method)();
+    void (*method)(TFormNavigator&);
     TSpinEdit* TFormNavigator::*first;
     TSpinEdit* TFormNavigator::*second;
     int value;  // what both boxes show afterwards, starting from 5 and 6
     bool enabled;
   };
   const Case cases[] = {
-      {&TFormNavigator::EnableDeltaXY, &TFormNavigator::SEditDX, &TFormNavigator::SEditDY, 0, true},
-      {&TFormNavigator::DisableDeltaXY, &TFormNavigator::SEditDX, &TFormNavigator::SEditDY, -1, false},
-      {&TFormNavigator::EnableWidthHeigth, &TFormNavigator::SEditW, &TFormNavigator::SEditH, -1, true},
-      {&TFormNavigator::DisableWidthHeigth, &TFormNavigator::SEditW, &TFormNavigator::SEditH, 0, false},
+      {[](TFormNavigator& n) { n.EnableDeltaXY(); }, &TFormNavigator::SEditDX, &TFormNavigator::SEditDY, 0, true},
+      {[](TFormNavigator& n) { n.DisableDeltaXY(); }, &TFormNavigator::SEditDX, &TFormNavigator::SEditDY, -1, false},
+      {[](TFormNavigator& n) { n.EnableWidthHeigth(); }, &TFormNavigator::SEditW, &TFormNavigator::SEditH, -1, true},
+      {[](TFormNavigator& n) { n.DisableWidthHeigth(); }, &TFormNavigator::SEditW, &TFormNavigator::SEditH, 0, false},
   };
   const CockpitMask before = Mask();
   for (const Case& c : cases) {
@@ -217,7 +217,7 @@ TEST_F(EditorTest, ThePairMethodsSetValuesAndStates) {
     second->SetColor(c.enabled ? Grey() : White());
     first->SetValue(5);
     second->SetValue(6);
-    (nav->*c.method)();
+    c.method(*nav);
     EXPECT_EQ(first->Value(), c.value < 0 ? 5 : c.value);
     EXPECT_EQ(second->Value(), c.value < 0 ? 6 : c.value);
     EXPECT_EQ(first->isEnabled(), c.enabled);

@@ -235,8 +235,8 @@ TEST_F(MaskFile, VlxImportTakesTheFirst29LedPlaces) {
   // Bytes outside 244..473 and the unread halves of each record do not count.
   std::vector<std::uint8_t> other = bytes;
   for (std::size_t i = 0; i < 244; ++i) other[i] = 0;
-  for (std::size_t n = 0; n < 29; ++n) PokeWord(other, 246 + 8 * n, 0), PokeWord(other, 250 + 8 * n, 0);
   other.resize(2000, 0x99);
+  for (std::size_t n = 0; n < 29; ++n) PokeWord(other, 246 + 8 * n, 0), PokeWord(other, 250 + 8 * n, 0);
   WriteBytes(dir.file("b.vlx"), other);
   CockpitMask again = old;
   ASSERT_TRUE(VlxFileImport(dir.file("b.vlx"), again));
