@@ -370,9 +370,10 @@ void TMainForm::LoadCockpitFromPCXFile1Click() {
 
 void TMainForm::OpenPicture(const std::string& file) {
   CloseCockpit();
-  PCXFileName = file;
-  if (!file.empty() && QFileInfo(QString::fromStdString(NativePath(file))).isRelative())
-    PCXFileName = QFileInfo(QString::fromStdString(NativePath(file))).absoluteFilePath().toStdString();
+  // A relative name is made absolute now: "Launch GP2" changes the current
+  // folder for good, and the name is kept in LCD.INI for later.
+  const QFileInfo info(QString::fromStdString(NativePath(file)));
+  PCXFileName = file.empty() || info.isAbsolute() ? file : info.absoluteFilePath().toStdString();
   FromPCXFile();
 }
 
