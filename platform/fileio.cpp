@@ -139,49 +139,80 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
   return bytes;
 }
 
-void WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+ReplacingWriter::ReplacingWriter(const std::string& path) {
   if (path.empty()) throw EInOutError(ioInvalidFilename);
-  const std::string native = NativePath(path);
+  target_ = NativePath(path);
   struct stat st {};
-  if (::stat(native.c_str(), &st) == 0) {
+  if (::stat(target_.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) throw EInOutError(ioAccessDenied);
     // The rename would get past a write-protected file; refuse as opening it would.
-    if (::access(native.c_str(), W_OK) != 0) throw EInOutError(IoErrorFromErrno(errno));
+    if (::access(target_.c_str(), W_OK) != 0) ThrowErrno();
   }
+  temp_ = FolderPart(target_) + ".velmora-XXXXXX";
+  fd_ = ::mkstemp(temp_.data());
+  if (fd_ < 0) ThrowErrno();
+}
 
-  std::string temp = FolderPart(native) + ".velmora-XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) ThrowErrno();
-  auto fail = [&](int code) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    throw EInOutError(code);
-  };
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+ReplacingWriter::~ReplacingWriter() {
+  if (!committed_) Discard();
+}
+
+void ReplacingWriter::Discard() noexcept {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+}
+
+void ReplacingWriter::Fail(int err) {
+  Discard();
+  throw EInOutError(IoErrorFromErrno(err));
+}
+
+void ReplacingWriter::Write(const void* data, std::size_t count) {
+  if (fd_ < 0) throw EInOutError(ioInvalidFilename);
+  const auto* in = static_cast<const char*>(data);
+  while (count > 0) {
+    const ssize_t put = ::write(fd_, in, count);
     if (put < 0 && errno == EINTR) continue;
-    if (put < 0) fail(IoErrorFromErrno(errno));
-    if (put == 0) fail(ioDiskFull);
-    done += static_cast<std::size_t>(put);
+    if (put < 0) Fail(errno);
+    if (put == 0) Fail(ENOSPC);
+    in += put;
+    count -= static_cast<std::size_t>(put);
   }
-  if (::fsync(fd) != 0) fail(IoErrorFromErrno(errno));
+}
+
+void ReplacingWriter::Commit() {
+  if (fd_ < 0) throw EInOutError(ioInvalidFilename);
   // Keep the old file's permissions; a new file gets the usual ones.
-  const mode_t keep = (::stat(native.c_str(), &st) == 0) ? (st.st_mode & 07777) : 0;
-  mode_t wanted = keep;
-  if (!keep) {
+  struct stat st {};
+  mode_t wanted = 0;
+  if (::stat(target_.c_str(), &st) == 0) {
+    wanted = st.st_mode & 07777;
+  } else {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     wanted = 0666 & ~mask;
   }
-  if (::fchmod(fd, wanted) != 0) fail(IoErrorFromErrno(errno));
-  if (::close(fd) != 0) {
-    ::unlink(temp.c_str());
-    ThrowErrno();
+  if (::fchmod(fd_, wanted) != 0) Fail(errno);
+  if (::fsync(fd_) != 0) Fail(errno);
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) Fail(errno);
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) Fail(errno);
+  committed_ = true;
+  temp_.clear();
+  // The rename itself reaches the disk only with its folder.
+  const std::string folder = FolderPart(target_);
+  const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
   }
-  if (::rename(temp.c_str(), native.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    throw EInOutError(IoErrorFromErrno(err));
-  }
+}
+
+void WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  ReplacingWriter writer(path);
+  writer.Write(bytes.data(), bytes.size());
+  writer.Commit();
 }

@@ -56,6 +56,28 @@ class ByteFile {
 // The whole file in one read.
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
 
-// Writes a temporary file beside `path` and renames it over `path` only when
-// every byte is on disk, so a failure never destroys the file that was there.
+// Writes a new file through a temporary beside `path` and puts it in place of
+// `path` only at Commit, when every byte is on disk, so a failure never
+// destroys the file that was there. Without Commit the temporary is discarded.
+class ReplacingWriter {
+ public:
+  explicit ReplacingWriter(const std::string& path);
+  ~ReplacingWriter();
+  ReplacingWriter(const ReplacingWriter&) = delete;
+  ReplacingWriter& operator=(const ReplacingWriter&) = delete;
+
+  void Write(const void* data, std::size_t count);
+  void Commit();
+
+ private:
+  void Discard() noexcept;
+  [[noreturn]] void Fail(int err);
+
+  std::string target_;
+  std::string temp_;
+  int fd_ = -1;
+  bool committed_ = false;
+};
+
+// The whole of `bytes` as the new content of `path`, through ReplacingWriter.
 void WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes);

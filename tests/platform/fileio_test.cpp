@@ -73,6 +73,33 @@ TEST(WriteFileReplacing, ReplacesWholeAndLeavesNoTemporary) {
   EXPECT_EQ(entries, 1);
 }
 
+int EntriesIn(const std::filesystem::path& folder) {
+  int entries = 0;
+  for (auto& e : std::filesystem::directory_iterator(folder)) entries += e.exists();
+  return entries;
+}
+
+TEST(ReplacingWriter, PiecesAppearOnlyAtCommitAndAnUncommittedWriterLeavesTheOldFile) {
+  TempDir dir;
+  WriteBytes(dir.file("out.ppm"), {7, 7});
+  {
+    ReplacingWriter writer(dir.file("out.ppm"));
+    writer.Write("P6\n", 3);
+    writer.Write("ab", 2);
+    EXPECT_EQ(ReadBytes(dir.file("out.ppm")), (std::vector<std::uint8_t>{7, 7}));
+    EXPECT_EQ(EntriesIn(dir.path()), 2);
+  }
+  EXPECT_EQ(ReadBytes(dir.file("out.ppm")), (std::vector<std::uint8_t>{7, 7}));
+  EXPECT_EQ(EntriesIn(dir.path()), 1);
+
+  ReplacingWriter writer(dir.file("out.ppm"));
+  writer.Write("P6\n", 3);
+  writer.Write("ab", 2);
+  writer.Commit();
+  EXPECT_EQ(ReadText(dir.file("out.ppm")), "P6\nab");
+  EXPECT_EQ(EntriesIn(dir.path()), 1);
+}
+
 TEST(Paths, FolderPartAndNativeNames) {
   EXPECT_EQ(FolderPart("C:\\GP2\\GP2.EXE"), "C:\\GP2\\");
   EXPECT_EQ(FolderPart("/games/gp2/GP2.EXE"), "/games/gp2/");
