@@ -28,7 +28,7 @@ std::uint32_t AidMaskOffset(int level) {
 }
 
 std::uint32_t LedCodeOffset(int fileIndex) {
-  CheckIndex(fileIndex, 0, kLedCount - 1, "LED index");
+  CheckIndex(fileIndex, 0, kOptionLedCount - 1, "LED index");
   return kLedCodeOffset + kLedCodeSpacing * static_cast<std::uint32_t>(fileIndex);
 }
 
@@ -146,7 +146,7 @@ CockpitOptions ReadCockpitOptions(const std::string& path) {
   }
   file.Seek(kFuelSwitchOffset);
   values.Fuel = FuelStateFromByte(file.ReadByte());
-  for (int n = 0; n < kLedCount; ++n) {
+  for (int n = 0; n < kOptionLedCount; ++n) {
     file.Seek(LedCodeOffset(n));
     values.LedCodes[static_cast<std::size_t>(n)] = file.ReadByte();
   }
@@ -176,7 +176,7 @@ void WriteCockpitOptions(const std::string& path, const CockpitOptions& values) 
   }
   file.Seek(kFuelSwitchOffset);
   file.WriteByte(FuelByte(values.Fuel == FuelState::On));
-  for (int n = 0; n < kLedCount; ++n) {
+  for (int n = 0; n < kOptionLedCount; ++n) {
     file.Seek(LedCodeOffset(n));
     file.WriteByte(static_cast<std::uint8_t>(values.LedCodes[static_cast<std::size_t>(n)] & 0xFF));
   }

@@ -27,7 +27,7 @@ inline constexpr std::uint32_t kLastOptionByte = 0x139963;
 
 inline constexpr int kAidLevelCount = 5;
 inline constexpr int kAidCount = 7;
-inline constexpr int kLedCount = 8;
+inline constexpr int kOptionLedCount = 8;  // 4 RPM rows and 4 warning LEDs
 inline constexpr int kRpmCount = 4;
 
 std::uint32_t AidMaskOffset(int level);      // level 0 "Rookie" .. 4 "Ace"
@@ -111,7 +111,7 @@ struct CockpitOptions {
   FuelState Fuel = FuelState::Off;
   // Import gives the byte as read (0..255; above 3 means "switch on, keep the
   // colour"); Export writes the lowest byte of each code.
-  std::array<int, kLedCount> LedCodes{};
+  std::array<int, kOptionLedCount> LedCodes{};
   // As the spin boxes show them, 6154..38921; Export clamps before storing.
   std::array<int, kRpmCount> Rpm{kRpmMin, kRpmMin, kRpmMin, kRpmMin};
 

@@ -9,12 +9,12 @@
 
 #include "app/Main.h"
 #include "app/UnitGlobal.h"
-#include "app/shell_fixture.h"
-#include "editor/EditorFixture.h"
+#include "tests/app/shell_fixture.h"
+#include "tests/editor/editor_fixture.h"
 #include "editor/navigator.h"
 #include "editor/sec.h"
 #include "mask/lcdinout.h"
-#include "picture/pcx_builder.h"
+#include "tests/picture/pcx_builder.h"
 #include "platform/qt/TShape.h"
 
 inline const std::string kPcxDir = std::string(VELMORA_FIXTURES) + "/pcx/";
@@ -46,10 +46,9 @@ inline QColor BandColour(int x, int y) {
 class CockpitTest : public ShellTest {
  protected:
   void SetUp() override {
-    Mask() = CockpitMask{};
     PCXFileName.clear();
     gp2 = File("GP2.EXE");
-    WriteBytes(gp2, Gp2Image(KnownMask()));
+    WriteBytes(gp2, Gp2Image(KnownMask()).bytes);
     IniFile().WriteString("Paths", "GP2", gp2);
     IniFile().WriteBool("Config", "OK", true);
     main.resize(1200, 800);
@@ -97,6 +96,7 @@ class CockpitTest : public ShellTest {
     return places;
   }
 
+  ScopedMask maskGuard;  // first: the program-wide mask is put back last
   TMainForm main;
   std::string gp2;
 };

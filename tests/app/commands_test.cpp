@@ -11,8 +11,9 @@
 #include <sys/stat.h>
 #include <thread>
 
-#include "app/cockpit_fixture.h"
 #include "editor/Damage.h"
+#include "tests/app/cockpit_fixture.h"
+#include "tests/support/recording_script.h"
 
 namespace fs = std::filesystem;
 
@@ -143,7 +144,7 @@ TEST_F(CommandsTest, SaveMaskWritesTheMaskInMemory) {
 // --- GP2.EXE ---------------------------------------------------------------
 
 TEST_F(CommandsTest, LoadMaskFromGp2ReadsTheMaskAndLeavesTheOutlinesWhileANavigatorIsOpen) {
-  WriteBytes(gp2, Gp2Image(OtherMask()));
+  WriteBytes(gp2, Gp2Image(OtherMask()).bytes);
   const std::vector<QRect> before = Outlines();
   ClickTool(main.SpeedButton3);
   EXPECT_TRUE(sink.messages.empty());
@@ -153,7 +154,7 @@ TEST_F(CommandsTest, LoadMaskFromGp2ReadsTheMaskAndLeavesTheOutlinesWhileANaviga
   EXPECT_EQ(Count<TFormNavigator>(), 1);
 
   // Without a navigator a new one opens, reads the mask again and places all.
-  WriteBytes(gp2, Gp2Image(KnownMask()));
+  WriteBytes(gp2, Gp2Image(KnownMask()).bytes);
   CloseEditorWindow(main.FormNavigator());
   Flush();
   ASSERT_EQ(main.FormNavigator(), nullptr);
@@ -185,7 +186,7 @@ TEST_F(CommandsTest, PatchGp2AndExportMaskToGp2WriteTheSameBytesAndMessages) {
   std::vector<std::vector<std::uint8_t>> results;
   std::vector<std::vector<RecordingSink::Message>> messages;
   for (bool menu : {true, false}) {
-    WriteBytes(gp2, Gp2Image(KnownMask()));
+    WriteBytes(gp2, Gp2Image(KnownMask()).bytes);
     sink.messages.clear();
     if (menu)
       main.PatchGP21->trigger();
@@ -194,7 +195,7 @@ TEST_F(CommandsTest, PatchGp2AndExportMaskToGp2WriteTheSameBytesAndMessages) {
     results.push_back(ReadBytes(gp2));
     messages.push_back(sink.messages);
   }
-  EXPECT_EQ(results[0], Gp2Image(OtherMask()));
+  EXPECT_EQ(results[0], Gp2Image(OtherMask()).bytes);
   EXPECT_EQ(results[1], results[0]);
   for (const auto& m : messages) {
     ASSERT_EQ(m.size(), 1u);
@@ -322,26 +323,6 @@ TEST_F(CommandsTest, DamageIndicatorOpensOneWindowWhileAMaskWindowIsOpen) {
 
 // --- launching ---------------------------------------------------------------
 
-// A program the launch commands start: records its folder and arguments.
-class Recorder {
- public:
-  explicit Recorder(const std::string& folder) {
-    script = folder + "/record.sh";
-    record = folder + "/record.txt";
-    WriteText(script, "#!/bin/sh\n{ echo \"cwd=$(pwd -P)\"; echo \"argc=$#\";"
-                      " for a in \"$@\"; do printf 'arg=[%s]\\n' \"$a\"; done; } > '" +
-                          record + ".part'\nmv '" + record + ".part' '" + record + "'\n");
-    ::chmod(script.c_str(), 0755);
-  }
-  // The record once written; a generous bound, not a measured time.
-  std::string Wait() const {
-    for (int i = 0; i < 2000 && !fs::exists(record); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return ReadText(record);
-  }
-  std::string script, record;
-};
-
 class LaunchTest : public CockpitTest {
  protected:
   void SetUp() override {
@@ -357,10 +338,11 @@ class LaunchTest : public CockpitTest {
 
 TEST_F(LaunchTest, LaunchGp2StartsTheGameInItsFolderWithoutArguments) {
   fs::create_directory(File("game dir"));
-  Recorder game(File("game dir"));
-  IniFile().WriteString("Paths", "GP2", game.script);
+  RecordingScript game(File("game dir"));
+  IniFile().WriteString("Paths", "GP2", game.path());
   QTest::mouseClick(main.SpeedButton5, Qt::LeftButton);
-  EXPECT_EQ(game.Wait(), "cwd=" + fs::canonical(File("game dir")).string() + "\nargc=0\n");
+  EXPECT_EQ(game.Value("cwd"), fs::canonical(File("game dir")).string());
+  EXPECT_EQ(game.Value("argc"), "0");
   EXPECT_TRUE(sink.messages.empty());
   EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(File("game dir")));
 }
@@ -389,8 +371,8 @@ TEST_F(LaunchTest, LaunchGp2FailuresShowInAPlainBox) {
 
 TEST_F(LaunchTest, GraphicsProgramGetsThePictureAsOneArgument) {
   fs::create_directory(File("tools"));
-  Recorder paint(File("tools"));
-  IniFile().WriteString("Paths", "Graphics", paint.script);
+  RecordingScript paint(File("tools"));
+  IniFile().WriteString("Paths", "Graphics", paint.path());
   fs::create_directory(File("my pictures"));
   const std::string picture = File("my pictures/cockpit one.pcx");
   WriteBytes(picture, BandedPcx(640, 480));
@@ -399,21 +381,19 @@ TEST_F(LaunchTest, GraphicsProgramGetsThePictureAsOneArgument) {
 
   ASSERT_TRUE(main.SpeedButton6->isEnabled());
   QTest::mouseClick(main.SpeedButton6, Qt::LeftButton);
-  const std::string record = paint.Wait();
-  EXPECT_NE(record.find("argc=1\narg=[" + picture + "]\n"), std::string::npos) << record;
+  EXPECT_EQ(paint.Args(), std::vector<std::string>{picture});
   EXPECT_TRUE(sink.messages.empty());
   // No folder change: the program runs where Velmora is.
-  EXPECT_NE(record.find("cwd=" + fs::canonical(startFolder).string() + "\n"), std::string::npos)
-      << record;
+  EXPECT_EQ(paint.Value("cwd"), fs::canonical(startFolder).string());
 }
 
 TEST_F(LaunchTest, GraphicsProgramWithoutAPictureGetsOneEmptyArgument) {
-  Recorder paint(iniDir.dir().path().string());
-  IniFile().WriteString("Paths", "Graphics", paint.script);
+  RecordingScript paint(iniDir.dir().path().string());
+  IniFile().WriteString("Paths", "Graphics", paint.path());
   main.CloseCockpit();
   IniFile().WriteString("CurrentPCXFile", "Location", "");
   main.LaunchGraphicsProgram1->trigger();
-  EXPECT_NE(paint.Wait().find("argc=1\narg=[]\n"), std::string::npos);
+  EXPECT_EQ(paint.Args(), std::vector<std::string>{""});
   EXPECT_TRUE(sink.messages.empty());
 }
 

@@ -12,7 +12,7 @@
 
 #include "app/Main.h"
 #include "app/configure.h"
-#include "app/shell_fixture.h"
+#include "tests/app/shell_fixture.h"
 #include "editor/sec.h"
 #include "platform/qt/TShape.h"
 #include "platform/qt/ColorList.h"

@@ -10,9 +10,9 @@
 #include <unistd.h>
 
 #include "app/VelmoraStart.h"
-#include "app/cockpit_fixture.h"
+#include "tests/app/cockpit_fixture.h"
 #include "app/init.h"
-#include "fixtures/pcx/cockpit_picture.h"
+#include "tests/fixtures/pcx/cockpit_picture.h"
 
 namespace {
 
@@ -219,7 +219,7 @@ class CommandLineTest : public ShellTest {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   void Start(const std::string& argument) {
-    WriteBytes(iniDir.dir().file("GP2.EXE"), Gp2Image(KnownMask()));
+    WriteBytes(iniDir.dir().file("GP2.EXE"), Gp2Image(KnownMask()).bytes);
     IniFile().WriteString("Paths", "GP2", iniDir.dir().file("GP2.EXE"));
     IniFile().WriteBool("Config", "OK", true);
     start.Run(argument, [](int) {});

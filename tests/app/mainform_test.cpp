@@ -13,7 +13,7 @@
 #include "app/Main.h"
 #include "app/about.h"
 #include "app/init.h"
-#include "app/shell_fixture.h"
+#include "tests/app/shell_fixture.h"
 #include "editor/EditorHost.h"
 #include "editor/sec.h"
 #include "platform/qt/TShape.h"

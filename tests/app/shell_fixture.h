@@ -10,7 +10,7 @@
 
 #include "platform/IniFile.h"
 #include "platform/qt/filedialogs.h"
-#include "support/testenv.h"
+#include "tests/support/testenv.h"
 
 // Answers file dialogs from a list; nothing left means "cancelled".
 class ScriptedDialogs : public FileDialogProvider {

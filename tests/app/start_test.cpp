@@ -18,7 +18,7 @@
 #include "app/configure.h"
 #include "app/init.h"
 #include "options/cockled.h"
-#include "app/shell_fixture.h"
+#include "tests/app/shell_fixture.h"
 #include "platform/paths.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <sys/wait.h>
 
-#include "support/testenv.h"
+#include "tests/support/testenv.h"
 
 struct CliRun {
   int status = -1;

@@ -4,10 +4,11 @@
 #include <filesystem>
 #include <sstream>
 
-#include "cli/cli_run.h"
-#include "mask/Gp2Image.h"
+#include "tests/cli/cli_run.h"
+#include "tests/support/gp2_image.h"
+#include "tests/support/run_as_nobody.h"
 #include "mask/lcdinout.h"
-#include "support/testenv.h"
+#include "tests/support/testenv.h"
 
 namespace {
 

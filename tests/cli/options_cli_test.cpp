@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "cli/cli_run.h"
+#include "tests/cli/cli_run.h"
+#include "tests/support/gp2_image.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ CliRun RunOptionsShow(const std::string& args, const TempDir& dir) {
 // Made byte by byte here, not through the options unit, so the command is
 // checked against the file layout itself.
 std::vector<std::uint8_t> Image() {
-  std::vector<std::uint8_t> image(0x139964 + 16, 0xCC);
+  Gp2Image image = Gp2Image::Patterned();
   const std::uint8_t masks[5] = {0x45, 0x7F, 0xFF, 0x00, 0x03};
   for (int i = 0; i < 5; ++i) image[0x12AF14 + i] = masks[i];
   image[0x0E4F02] = 0xEB;
@@ -24,7 +25,7 @@ std::vector<std::uint8_t> Image() {
   const std::uint8_t rpm[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0x40, 0x9C, 0x00, 0x00,
                                 0x64, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
   for (int i = 0; i < 16; ++i) image[0x139954 + i] = rpm[i];
-  return image;
+  return image.bytes;
 }
 
 TEST(OptionsShow, PrintsWhatImportDecodes) {

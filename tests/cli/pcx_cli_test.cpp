@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <string>
 
-#include "cli/cli_run.h"
-#include "picture/pcx_builder.h"
-#include "picture/pnm.h"
-#include "support/testenv.h"
+#include "tests/cli/cli_run.h"
+#include "tests/picture/pcx_builder.h"
+#include "tests/picture/pnm.h"
+#include "tests/support/testenv.h"
 
 namespace {
 

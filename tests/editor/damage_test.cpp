@@ -7,7 +7,7 @@
 
 #include "editor/Damage.h"
 #include "platform/qt/TImage.h"
-#include "EditorFixture.h"
+#include "tests/editor/editor_fixture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 
-#include "tests/editor/EditorFixture.h"
+#include "tests/editor/editor_fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "tests/editor/EditorFixture.h"
+#include "tests/editor/editor_fixture.h"
 
 namespace {
 

@@ -12,70 +12,12 @@
 #include <thread>
 #include <unistd.h>
 
-#include "support/testenv.h"
+#include "tests/support/recording_script.h"
+#include "tests/support/testenv.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A tiny program the tests start: a shell script that records its working
-// folder, niceness, session and arguments, then ends with a given code.
-// The record is renamed into place only when complete.
-class RecorderScript {
- public:
-  explicit RecorderScript(int exitCode = 0, const char* pause = nullptr) {
-    script_ = dir_.file("record.sh");
-    record_ = dir_.file("record.txt");
-    std::string text = "#!/bin/sh\n";
-    if (pause) text += std::string("sleep ") + pause + "\n";
-    text += "{ echo \"cwd=$(pwd -P)\"; echo \"nice=$(nice)\";"
-            " echo \"sid=$(cut -d' ' -f6 /proc/$$/stat)\"; echo \"argc=$#\";"
-            " for a in \"$@\"; do printf 'arg=%s\\n' \"$a\"; done; } > '" +
-            record_ + ".part'\nmv '" + record_ + ".part' '" + record_ + "'\nexit " +
-            std::to_string(exitCode) + "\n";
-    WriteText(script_, text);
-    ::chmod(script_.c_str(), 0755);
-  }
-
-  const std::string& path() const { return script_; }
-  const TempDir& dir() const { return dir_; }
-  bool recorded() const { return fs::exists(record_); }
-
-  // The record, once the script has written it; a generous bound, never a
-  // measured time.
-  std::vector<std::string> WaitForRecord() const {
-    for (int i = 0; i < 2000 && !recorded(); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::vector<std::string> lines;
-    std::string text = ReadText(record_), line;
-    for (char c : text) {
-      if (c == '\n') {
-        lines.push_back(line);
-        line.clear();
-      } else {
-        line += c;
-      }
-    }
-    return lines;
-  }
-
-  std::string Value(const std::string& key) const {
-    for (const std::string& line : WaitForRecord())
-      if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
-    return "<missing " + key + ">";
-  }
-
-  std::vector<std::string> Args() const {
-    std::vector<std::string> args;
-    for (const std::string& line : WaitForRecord())
-      if (line.rfind("arg=", 0) == 0) args.push_back(line.substr(4));
-    return args;
-  }
-
- private:
-  TempDir dir_;
-  std::string script_, record_;
-};
 
 class AppExecTest : public ::testing::Test {
  protected:
@@ -182,7 +124,7 @@ TEST(AppExec, EnglishMessageTable) {
 }
 
 TEST_F(AppExecTest, ArgumentsArriveWholeAndUnchanged) {
-  RecorderScript child;
+  RecordingScript child;
   TAppExec exec;
   exec.SetLangType(ltEnglish);
   exec.SetChangeDir(false);
@@ -198,7 +140,7 @@ TEST_F(AppExecTest, ArgumentsArriveWholeAndUnchanged) {
 }
 
 TEST_F(AppExecTest, EmptyLocationIsOneEmptyArgument) {
-  RecorderScript child;
+  RecordingScript child;
   TAppExec exec;
   exec.SetChangeDir(false);
   exec.SetExeName(child.path());
@@ -209,7 +151,7 @@ TEST_F(AppExecTest, EmptyLocationIsOneEmptyArgument) {
 }
 
 TEST_F(AppExecTest, ChangeDirMovesVelmoraAndTheProgram) {
-  RecorderScript child;
+  RecordingScript child;
   const fs::path game = child.dir().path() / "game folder";
   fs::create_directory(game);
   TAppExec exec;
@@ -222,7 +164,7 @@ TEST_F(AppExecTest, ChangeDirMovesVelmoraAndTheProgram) {
 
   // Switched off, the folder stays where it is.
   fs::current_path(start_);
-  RecorderScript second;
+  RecordingScript second;
   TAppExec stay;
   stay.SetChangeDir(false);
   stay.SetExeName(second.path());
@@ -233,7 +175,7 @@ TEST_F(AppExecTest, ChangeDirMovesVelmoraAndTheProgram) {
 }
 
 TEST_F(AppExecTest, FolderThatCannotBeEntered) {
-  RecorderScript child;
+  RecordingScript child;
   WriteText(child.dir().file("plain"), "x");
   const std::pair<std::string, std::string> cases[] = {
       {child.dir().file("no such folder"), "No such file or directory"},
@@ -320,7 +262,7 @@ TEST_F(AppExecTest, PriorityClassSetsTheNiceness) {
   } cases[] = {{pcIdle, 19}, {pcNormal, own}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.priority);
-    RecorderScript child;
+    RecordingScript child;
     TAppExec exec;
     exec.SetChangeDir(false);
     exec.SetPriorityClass(c.priority);
@@ -329,7 +271,7 @@ TEST_F(AppExecTest, PriorityClassSetsTheNiceness) {
     EXPECT_EQ(child.Value("nice"), std::to_string(c.nice));
   }
   if (::geteuid() == 0) {  // raising the priority needs the privilege
-    RecorderScript child;
+    RecordingScript child;
     TAppExec exec;
     exec.SetChangeDir(false);
     exec.SetPriorityClass(pcHigh);
@@ -340,7 +282,7 @@ TEST_F(AppExecTest, PriorityClassSetsTheNiceness) {
 }
 
 TEST_F(AppExecTest, DetachedProgramHasItsOwnSessionAndLeavesNoZombie) {
-  RecorderScript child;
+  RecordingScript child;
   TAppExec exec;
   exec.SetChangeDir(false);
   exec.SetExeName(child.path());
@@ -356,7 +298,7 @@ TEST_F(AppExecTest, DetachedProgramHasItsOwnSessionAndLeavesNoZombie) {
 }
 
 TEST_F(AppExecTest, WaitReturnsTheExitCodeWhileThePumpRuns) {
-  RecorderScript child(7, "0.3");
+  RecordingScript child(7, "0.3");
   TAppExec exec;
   exec.SetChangeDir(false);
   exec.SetWait(true);
@@ -384,7 +326,7 @@ TEST_F(AppExecTest, WaitReturnsTheExitCodeWhileThePumpRuns) {
   EXPECT_EQ(::waitpid(exec.ProcessHandle(), nullptr, WNOHANG), -1);
   EXPECT_EQ(errno, ECHILD);
 
-  RecorderScript zero(0);
+  RecordingScript zero(0);
   exec.SetExeName(zero.path());
   exec.Execute();
   EXPECT_EQ(exec.ErrNo(), 0u);

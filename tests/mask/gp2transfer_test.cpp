@@ -2,34 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 #include <set>
 
-#include "mask/Gp2Image.h"
 #include "mask/lcdinout.h"
-#include "support/testenv.h"
+#include "tests/support/gp2_image.h"
+#include "tests/support/run_as_nobody.h"
+#include "tests/support/testenv.h"
 
 namespace {
-
-// A mask where every value is set and different, in the stored ranges.
-CockpitMask FilledMask(unsigned seed) {
-  CockpitMask mask;
-  std::mt19937 random(seed);
-  ForEachMaskValue(mask, [&](const MaskValue& v) {
-    *v.value = static_cast<std::int32_t>(random() % (v.width == 1 ? 256 : 65536));
-  });
-  for (std::size_t n = 1; n <= kLcdCount; ++n) mask.LcdPos[n].DY %= 8;
-  return mask;
-}
 
 // What an import gives for a mask that shares bytes: every entry of a group
 // takes the value of the last entry written.
 CockpitMask WithSharedBytesSettled(CockpitMask mask) {
-  Gp2Image image;
-  ForEachMaskValue(mask, [&](const MaskValue& v) {
-    if (v.width == 1) image.Byte(v.offset, static_cast<std::uint8_t>(*v.value));
-    else image.Word(v.offset, static_cast<std::uint16_t>(*v.value));
-  });
+  const Gp2Image image(mask);
   ForEachMaskValue(mask, [&](const MaskValue& v) {
     *v.value = v.width == 1 ? image.bytes[v.offset] : image.WordAt(v.offset);
   });
@@ -42,13 +27,7 @@ class Gp2Transfer : public ::testing::Test {
     WriteBytes(dir.file(name), image.bytes);
     return dir.file(name);
   }
-  void ExpectOneFailure(const std::string& text) {
-    ASSERT_EQ(sink.messages.size(), 1u);
-    EXPECT_EQ(sink.messages[0].caption, "Error");
-    EXPECT_EQ(sink.messages[0].kind, MessageKind::Error);
-    EXPECT_EQ(sink.messages[0].text, text);
-    sink.messages.clear();
-  }
+  void ExpectOneFailure(const std::string& text) { ::ExpectOneFailure(sink, text); }
   TempDir dir;
   RecordingSink sink;
 };
@@ -115,8 +94,7 @@ TEST_F(Gp2Transfer, ImportGivesEveryEntryOfASharedByteTheSameValueAndNormalises)
 }
 
 TEST_F(Gp2Transfer, ExportWritesLowBitsAndLeavesEveryOtherByte) {
-  Gp2Image image;
-  for (std::size_t i = 0; i < image.bytes.size(); ++i) image.bytes[i] = static_cast<std::uint8_t>(i * 7 + 1);
+  const Gp2Image image = Gp2Image::Patterned();
   const Gp2Image before = image;
   const std::string path = Write(image);
 
@@ -131,7 +109,7 @@ TEST_F(Gp2Transfer, ExportWritesLowBitsAndLeavesEveryOtherByte) {
   EXPECT_TRUE(sink.messages.empty());
 
   const std::vector<std::uint8_t> after = ReadBytes(path);
-  ASSERT_EQ(after.size(), kGp2ImageSize);
+  ASSERT_EQ(after.size(), Gp2Image::kSize);
   Gp2Image written;
   written.bytes = after;
   EXPECT_EQ(written.WordAt(0x139C7C), 0xFFFF);
@@ -190,14 +168,14 @@ TEST_F(Gp2Transfer, FailedImportLeavesTheMaskAsItWas) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Gp2Image image;
-    image.bytes.assign(c.size, 0x11);
+    image.bytes.resize(c.size);
     CockpitMask mask = old;
     EXPECT_FALSE(LcdImport(Write(image), mask));
     EXPECT_EQ(mask, old);
     ExpectOneFailure("LCD Import Failed\n\r\n\rError: Read beyond end of file");
   }
   Gp2Image exact;
-  exact.bytes.assign(0x15D92E, 0);
+  exact.bytes.resize(0x15D92E);
   CockpitMask mask = old;
   EXPECT_TRUE(LcdImport(Write(exact), mask));
   EXPECT_EQ(mask, CockpitMask{});
@@ -264,12 +242,11 @@ TEST_F(Gp2Transfer, AWriteProtectedGp2ExeImportsButDoesNotExport) {
 }
 
 TEST_F(Gp2Transfer, ProgramWideMaskFollowsTheTransfers) {
-  const CockpitMask saved = Mask();
+  const ScopedMask guard;
   Gp2Image image;
   image.Byte(0xEA3A2, 9);
   image.Word(0x139D80, 77);
   const std::string path = Write(image);
-  Mask() = CockpitMask{};
   ASSERT_TRUE(LcdImport(path));
   EXPECT_EQ(Mask().LcdShift, 9);
   EXPECT_EQ(Mask().LedPos[30].Y, 77);
@@ -278,7 +255,6 @@ TEST_F(Gp2Transfer, ProgramWideMaskFollowsTheTransfers) {
   Gp2Image written;
   written.bytes = ReadBytes(path);
   EXPECT_EQ(written.WordAt(0x1399BC), 123);
-  Mask() = saved;
 }
 
 }  // namespace

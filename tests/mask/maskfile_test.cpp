@@ -2,22 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 
-#include "mask/Gp2Image.h"
 #include "mask/lcdinout.h"
-#include "support/testenv.h"
+#include "tests/support/gp2_image.h"
+#include "tests/support/run_as_nobody.h"
+#include "tests/support/testenv.h"
 
 namespace {
-
-CockpitMask FilledMask(unsigned seed) {
-  CockpitMask mask;
-  std::mt19937 random(seed);
-  ForEachMaskValue(mask, [&](const MaskValue& v) {
-    *v.value = static_cast<std::int32_t>(random() % (v.width == 1 ? 256 : 65536));
-  });
-  return mask;
-}
 
 std::size_t FilesIn(const std::filesystem::path& folder) {
   std::size_t count = 0;
@@ -27,12 +18,7 @@ std::size_t FilesIn(const std::filesystem::path& folder) {
 
 class MaskFile : public ::testing::Test {
  protected:
-  void ExpectOneFailure(const std::string& text) {
-    ASSERT_EQ(sink.messages.size(), 1u);
-    EXPECT_EQ(sink.messages[0].caption, "Error");
-    EXPECT_EQ(sink.messages[0].text, text);
-    sink.messages.clear();
-  }
+  void ExpectOneFailure(const std::string& text) { ::ExpectOneFailure(sink, text); }
   TempDir dir;
   RecordingSink sink;
 };
@@ -288,8 +274,7 @@ TEST_F(MaskFile, AWriteProtectedVlxFileImports) {
 }
 
 TEST_F(MaskFile, ProgramWideMaskFollowsTheFileTransfers) {
-  const CockpitMask saved = Mask();
-  Mask() = FilledMask(9);
+  const ScopedMask guard(FilledMask(9));
   ASSERT_TRUE(MaskFileSave(dir.file("a.lcd")));
   const CockpitMask written = Mask();
   Mask() = CockpitMask{};
@@ -300,7 +285,6 @@ TEST_F(MaskFile, ProgramWideMaskFollowsTheFileTransfers) {
   WriteBytes(dir.file("a.vlx"), bytes);
   ASSERT_TRUE(VlxFileImport(dir.file("a.vlx")));
   EXPECT_EQ(Mask().LedPos[1].X, 555);
-  Mask() = saved;
 }
 
 }  // namespace

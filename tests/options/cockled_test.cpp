@@ -19,7 +19,8 @@
 #include "options/cockled.h"
 #include "platform/qt/LedPicture.h"
 #include "platform/qt/TJCheck.h"
-#include "support/testenv.h"
+#include "tests/support/gp2_image.h"
+#include "tests/support/testenv.h"
 
 namespace {
 
@@ -30,13 +31,11 @@ constexpr std::size_t kAid = 0x12AF14;  // + level
 constexpr std::size_t kRpmLed[5] = {0, 0x139940, 0x13993C, 0x139938, 0x139934};    // row 1..4
 constexpr std::size_t kWarnLed[5] = {0, 0x139950, 0x13994C, 0x139948, 0x139944};   // LED 1..4
 constexpr std::size_t kRpm[5] = {0, 0x139960, 0x13995C, 0x139958, 0x139954};       // row 1..4
-constexpr std::size_t kImageSize = 1500000;
 
 class CockpitOptionsDialog : public ::testing::Test {
  protected:
   void SetUp() override {
     WriteText(ini.iniPath(), "[Paths]\nGP2=" + exe + "\n");
-    image.assign(kImageSize, 0);
     image[kFuel] = 0x74;
   }
   void TearDown() override {
@@ -44,19 +43,16 @@ class CockpitOptionsDialog : public ::testing::Test {
     dialog.reset();
   }
 
-  void PokeInt32(std::size_t offset, std::int32_t value) {
-    const auto v = static_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i) image[offset + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
-  }
+  void PokeInt32(std::size_t offset, std::int32_t value) { image.Int32(offset, value); }
   std::int32_t FileInt32(const std::vector<std::uint8_t>& bytes, std::size_t offset) {
-    std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= std::uint32_t{bytes[offset + static_cast<std::size_t>(i)]} << (8 * i);
-    return static_cast<std::int32_t>(v);
+    Gp2Image file;
+    file.bytes = bytes;
+    return file.Int32At(offset);
   }
 
   // Writes the image and shows the dialog, which imports it.
   void Open() {
-    WriteBytes(exe, image);
+    WriteBytes(exe, image.bytes);
     dialog = std::make_unique<TFormCockpitOptions>(&mainWindow);
     mainWindow.setEnabled(false);
     dialog->show();
@@ -106,7 +102,7 @@ class CockpitOptionsDialog : public ::testing::Test {
   ScopedIniDir ini;
   RecordingSink sink;
   std::string exe = ini.dir().file("GP2.EXE");
-  std::vector<std::uint8_t> image;
+  Gp2Image image;
   QWidget mainWindow;
   std::unique_ptr<TFormCockpitOptions> dialog;
 };
@@ -209,7 +205,7 @@ TEST_F(CockpitOptionsDialog, ExportRightAfterImportNormalisesOnly) {
   TypeLevel("Rookie");
   EXPECT_EQ(AidBoxes(), 0x7F);
 
-  std::vector<std::uint8_t> expected = image;
+  std::vector<std::uint8_t> expected = image.bytes;
   const std::uint8_t written[5] = {0x7F, 0x45, 0x7F, 0x00, 0x12};
   for (int l = 0; l < 5; ++l) expected[kAid + static_cast<std::size_t>(l)] = written[l];
   expected[kFuel] = 0x74;
@@ -219,11 +215,11 @@ TEST_F(CockpitOptionsDialog, ExportRightAfterImportNormalisesOnly) {
   expected[kRpm[2]] = expected[kRpm[3]] = 0xFF;
   expected[kRpm[2] + 1] = expected[kRpm[3] + 1] = 0x7F;
   const std::vector<std::uint8_t> file = Export();
-  ASSERT_EQ(file.size(), kImageSize);
+  ASSERT_EQ(file.size(), Gp2Image::kSize);
   EXPECT_EQ(FileInt32(file, kRpm[3]), 32767);
   EXPECT_EQ(FileInt32(file, kRpm[4]), 0);
   EXPECT_TRUE(file == expected);
-  for (std::size_t i = 0; i < kImageSize; ++i)
+  for (std::size_t i = 0; i < Gp2Image::kSize; ++i)
     if (file[i] != expected[i]) {
       ADD_FAILURE() << "first difference at 0x" << std::hex << i;
       break;
@@ -260,7 +256,7 @@ TEST_F(CockpitOptionsDialog, AidClicksChangeTheChosenLevelOnly) {
   image[kAid + 2] = 0x04;
   image[kAid + 3] = 0x08;
   image[kAid + 4] = 0x10;
-  WriteBytes(exe, image);
+  WriteBytes(exe, image.bytes);
   Click("Button4");  // "&Import"
   TypeLevel("Amateur");
   Click("Button3");  // "&All On"
@@ -328,7 +324,7 @@ TEST_P(ImportIntoRpmRow3, AppliesTheByte) {
   Open();
   if (k.clearedBefore) Click("CheckBox4");
   image[kRpmLed[3]] = k.c;
-  WriteBytes(exe, image);
+  WriteBytes(exe, image.bytes);
   Click("Button4");
   ASSERT_TRUE(sink.messages.empty());
   EXPECT_EQ(Checked("CheckBox4"), k.onAfter);
@@ -374,7 +370,7 @@ TEST_F(CockpitOptionsDialog, ShowingAgainRereadsTheFileAndKeepsTheLevel) {
   EXPECT_TRUE(dialog->isHidden());
   EXPECT_TRUE(mainWindow.isEnabled());
   EXPECT_EQ(closed, 1);
-  EXPECT_EQ(ReadBytes(exe), image);  // nothing written
+  EXPECT_EQ(ReadBytes(exe), image.bytes);  // nothing written
 
   mainWindow.setEnabled(false);
   dialog->show();
@@ -383,7 +379,7 @@ TEST_F(CockpitOptionsDialog, ShowingAgainRereadsTheFileAndKeepsTheLevel) {
   EXPECT_FALSE(Checked("CheckBox1"));
   EXPECT_EQ(spin->value(), 7154);
   EXPECT_TRUE(Checked("SpeedButton22"));
-  EXPECT_EQ(Export(), image);
+  EXPECT_EQ(Export(), image.bytes);
 
   // The close box does the same as "&OK".
   dialog->close();
@@ -435,7 +431,7 @@ TEST_F(CockpitOptionsDialog, FailedImportShowsTheErrorAndLeavesEverything) {
 
   // A file that stops inside the RPM values: the colour bytes could be read,
   // but all or nothing means none of them is applied.
-  std::vector<std::uint8_t> shorter = image;
+  std::vector<std::uint8_t> shorter = image.bytes;
   shorter[kAid + 0] = 0x7F;
   shorter[kRpmLed[1]] = 1;
   shorter.resize(kRpm[2]);

@@ -2,10 +2,10 @@
 // compared pixel for pixel with the picture it was made from.
 #include <gtest/gtest.h>
 
-#include "fixtures/pcx/cockpit_picture.h"
+#include "tests/fixtures/pcx/cockpit_picture.h"
 #include "picture/DibToRgb.h"
 #include "picture/PCX.h"
-#include "picture/pnm.h"
+#include "tests/picture/pnm.h"
 
 namespace {
 

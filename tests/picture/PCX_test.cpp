@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include "picture/DibToRgb.h"
-#include "picture/pcx_builder.h"
+#include "tests/picture/pcx_builder.h"
 #include "platform/fileio.h"
-#include "support/testenv.h"
+#include "tests/support/testenv.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "support/testenv.h"
+#include "tests/support/testenv.h"
 
 struct PnmPicture {
   int Width = 0;

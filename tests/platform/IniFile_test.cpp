@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include "support/testenv.h"
+#include "tests/support/run_as_nobody.h"
+#include "tests/support/testenv.h"
 
 namespace {
 
@@ -78,7 +77,7 @@ TEST_F(IniFileTest, RefusedWriteThrowsTheFixedText) {
   // A folder that is really a file refuses every write, also for root.
   const std::string notAFolder = dir.dir().file("plain");
   WriteText(notAFolder, "x");
-  ::setenv("VELMORA_INI_DIR", notAFolder.c_str(), 1);
+  const ScopedEnv folder("VELMORA_INI_DIR", notAFolder);
   try {
     ini.WriteInteger("Options", "Color", 1);
     FAIL() << "write went through";
@@ -93,13 +92,13 @@ TEST_F(IniFileTest, WriteIntoAFolderNamedLikeTheFileThrows) {
 }
 
 TEST(IniFolder, FromEnvironment) {
-  ::setenv("VELMORA_INI_DIR", "/tmp/x", 1);
+  ScopedEnv portable("VELMORA_INI_DIR", "/tmp/x");
+  ScopedEnv config("XDG_CONFIG_HOME", "/tmp/cfg");
+  ScopedEnv home("HOME", "/home/u");
   EXPECT_EQ(IniFile::Folder(), "/tmp/x/");
-  ::unsetenv("VELMORA_INI_DIR");
-  ::setenv("XDG_CONFIG_HOME", "/tmp/cfg", 1);
+  portable.Set(std::nullopt);
   EXPECT_EQ(IniFile::Folder(), "/tmp/cfg/velmora/");
-  ::unsetenv("XDG_CONFIG_HOME");
-  ::setenv("HOME", "/home/u", 1);
+  config.Set(std::nullopt);
   EXPECT_EQ(IniFile::Folder(), "/home/u/.config/velmora/");
 }
 
@@ -123,21 +122,7 @@ TEST(IniFileUnreadable, WriteFailsAndKeepsTheFile) {
     }
     return 1;
   };
-  int result;
-  if (::geteuid() != 0) {
-    result = attempt();
-  } else {
-    const pid_t child = ::fork();
-    if (child == 0) {
-      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(4);
-      ::_exit(attempt());
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    result = WEXITSTATUS(status);
-  }
-  EXPECT_EQ(result, 0);
+  EXPECT_EQ(RunAsNobody(attempt), 0);
   EXPECT_EQ(ReadText(dir.iniPath()), "[Paths]\nGP2=C:\\GP2\\GP2.EXE\n");
 }
 

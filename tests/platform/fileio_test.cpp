@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 
 #include "platform/paths.h"
-#include "support/testenv.h"
+#include "tests/support/testenv.h"
 
 namespace {
 

@@ -1,10 +1,14 @@
 #pragma once
 // A private folder per test, with VELMORA_INI_DIR pointing into it, so no
-// test sees another's LCD.INI or files.
+// test sees another's LCD.INI or files; file helpers; a recorder of the
+// message boxes the core shows.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,16 +37,37 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// Sets (or, with no value, removes) an environment variable for the
+// lifetime of the object and then puts back what was there before.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+    if (const char* old = std::getenv(name)) saved_ = old;
+    Set(value);
+  }
+  ~ScopedEnv() { Set(saved_); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  void Set(const std::optional<std::string>& value) {
+    if (value) ::setenv(name_.c_str(), value->c_str(), 1);
+    else ::unsetenv(name_.c_str());
+  }
+
+ private:
+  std::string name_;
+  std::optional<std::string> saved_;
+};
+
 // Sets VELMORA_INI_DIR to a fresh folder for the lifetime of the object.
 class ScopedIniDir {
  public:
-  ScopedIniDir() { ::setenv("VELMORA_INI_DIR", dir_.path().c_str(), 1); }
-  ~ScopedIniDir() { ::unsetenv("VELMORA_INI_DIR"); }
   std::string iniPath() const { return dir_.file("LCD.INI"); }
   const TempDir& dir() const { return dir_; }
 
  private:
   TempDir dir_;
+  ScopedEnv env_{"VELMORA_INI_DIR", dir_.path().string()};
 };
 
 inline void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
@@ -82,3 +107,13 @@ class RecordingSink : public MessageSink {
  private:
   MessageSink* previous_ = nullptr;
 };
+
+// The one error box a failed transfer shows, checked and then forgotten so
+// the next step of the test starts from no messages.
+inline void ExpectOneFailure(RecordingSink& sink, const std::string& text) {
+  ASSERT_EQ(sink.messages.size(), 1u);
+  EXPECT_EQ(sink.messages[0].caption, "Error");
+  EXPECT_EQ(sink.messages[0].kind, MessageKind::Error);
+  EXPECT_EQ(sink.messages[0].text, text);
+  sink.messages.clear();
+}

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "platform/qt/filedialogs.h"
-#include "support/testenv.h"
+#include "tests/support/testenv.h"
 
 namespace {
 

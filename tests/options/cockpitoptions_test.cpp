@@ -12,19 +12,18 @@
 #include <unistd.h>
 
 #include "platform/fileio.h"
-#include "support/testenv.h"
+#include "tests/support/gp2_image.h"
+#include "tests/support/testenv.h"
 
 extern char** environ;
 
 namespace {
 
-// A GP2.EXE image a little longer than the last option byte, filled with a
-// pattern so that any stray write shows.
-constexpr std::size_t kImageSize = 0x139964 + 0x40;
-
-std::vector<std::uint8_t> PatternImage(std::size_t size = kImageSize) {
-  std::vector<std::uint8_t> image(size);
-  for (std::size_t i = 0; i < size; ++i) image[i] = static_cast<std::uint8_t>((i * 37 + 11) & 0xFF);
+// A GP2.EXE image filled with a pattern so that any stray write shows,
+// `size` bytes long.
+std::vector<std::uint8_t> PatternImage(std::size_t size = Gp2Image::kSize) {
+  std::vector<std::uint8_t> image = Gp2Image::Patterned().bytes;
+  image.resize(size);
   return image;
 }
 
@@ -319,7 +318,7 @@ TEST(CockpitOptionsWrite, FileThatCannotBeOpenedForWriting) {
   const std::string gp2 = dir.file("GP2.EXE");
   std::vector<std::uint8_t> image = ReadBytes("/bin/sleep");
   if (image.empty()) GTEST_SKIP() << "no /bin/sleep to run as a busy executable";
-  image.resize(kImageSize, 0);  // trailing bytes do not disturb the loader
+  image.resize(Gp2Image::kSize, 0);  // trailing bytes do not disturb the loader
   WriteBytes(gp2, image);
   ASSERT_EQ(::chmod(gp2.c_str(), 0755), 0);
 

@@ -1,6 +1,5 @@
 #pragma once
-// The stand-in main window for the editing windows, and a GP2.EXE image
-// holding a known mask.
+// The stand-in main window for the editing windows, and a known mask.
 #include <QApplication>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -18,7 +17,8 @@
 #include "platform/IniFile.h"
 #include "platform/qt/TShape.h"
 #include "platform/qt/TSpinEdit.h"
-#include "support/testenv.h"
+#include "tests/support/gp2_image.h"
+#include "tests/support/testenv.h"
 
 class TestHost : public EditorHost {
  public:
@@ -38,17 +38,6 @@ class TestHost : public EditorHost {
   std::array<QString, 7> panels;
   int noCockpitCalls = 0;
 };
-
-// A GP2.EXE image: zeros with every value of `mask` at its offset.
-inline std::vector<std::uint8_t> Gp2Image(CockpitMask mask) {
-  std::vector<std::uint8_t> bytes(1500000, 0);
-  ForEachMaskValue(mask, [&](const MaskValue& v) {
-    const auto value = static_cast<std::uint32_t>(*v.value);
-    bytes.at(v.offset) = static_cast<std::uint8_t>(value & 0xFF);
-    if (v.width == 2) bytes.at(v.offset + 1) = static_cast<std::uint8_t>((value >> 8) & 0xFF);
-  });
-  return bytes;
-}
 
 // The mask the tests start from: every item and LED at a place of its own.
 inline CockpitMask KnownMask() {
@@ -72,9 +61,8 @@ inline CockpitMask KnownMask() {
 class EditorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Mask() = CockpitMask{};
     gp2 = ini.dir().file("GP2.EXE");
-    WriteBytes(gp2, Gp2Image(KnownMask()));
+    WriteBytes(gp2, Gp2Image(KnownMask()).bytes);
     IniFile().WriteString("Paths", "GP2", gp2);
     host.main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host.main));
@@ -116,6 +104,7 @@ class EditorTest : public ::testing::Test {
   }
   void ClickButton(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center()); }
 
+  ScopedMask maskGuard;  // first: the program-wide mask is put back last
   ScopedIniDir ini;
   RecordingSink sink;
   std::string gp2;
