@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <climits>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/fileio.h"
@@ -53,21 +55,50 @@ bool KeyLine(const std::string& line, std::string& key, std::string& value) {
 struct Lines {
   std::vector<std::string> lines;
   std::string eol = "\n";
+  bool byteOrderMark = false;  // kept on write, as the editor that wrote it left it
 };
+
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+enum class LoadResult { Read, Absent, Unreadable };
+
+// The whole file. Opening never blocks, and anything but a regular file
+// (a FIFO, a device, a folder) counts as unreadable, as a folder always did.
+LoadResult ReadText(const std::string& path, std::string& text) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? LoadResult::Absent : LoadResult::Unreadable;
+  struct stat st {};
+  LoadResult result = LoadResult::Read;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    result = LoadResult::Unreadable;
+  } else {
+    char buffer[8192];
+    for (;;) {
+      const ssize_t got = ::read(fd, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) result = LoadResult::Unreadable;
+      if (got <= 0) break;
+      text.append(buffer, static_cast<std::size_t>(got));
+    }
+  }
+  ::close(fd);
+  return result;
+}
 
 // A file that is there but cannot be read sets `unreadable`: a write must
 // then fail rather than replace the whole file with the one key it sets.
 Lines Load(const std::string& path, bool* unreadable = nullptr) {
   Lines result;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    struct stat st {};
-    if (unreadable) *unreadable = ::stat(path.c_str(), &st) == 0;
-    return result;
+  std::string text;
+  const LoadResult loaded = ReadText(path, text);
+  if (unreadable) *unreadable = loaded == LoadResult::Unreadable;
+  if (loaded != LoadResult::Read) return result;
+  // Some editors begin the file with a UTF-8 byte order mark; left in, it
+  // would hide the first section's name.
+  if (text.compare(0, 3, kByteOrderMark) == 0) {
+    result.byteOrderMark = true;
+    text.erase(0, 3);
   }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  const std::string text = buffer.str();
   if (text.find("\r\n") != std::string::npos) result.eol = "\r\n";
   std::size_t start = 0;
   while (start < text.size()) {
@@ -80,6 +111,47 @@ Lines Load(const std::string& path, bool* unreadable = nullptr) {
   }
   return result;
 }
+
+// Reading drops the blanks around a value and one pair of matching quotes;
+// a value that would lose either is written inside double quotes, which
+// that same rule then takes off again.
+std::string StoredValue(const std::string& value) {
+  const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+                      value.back() == value.front();
+  return quoted || Trim(value) != value ? "\"" + value + "\"" : value;
+}
+
+// Holds an advisory lock on LCD.INI.lock beside the file for one
+// read-modify-write, so two programs writing at once each keep the
+// other's keys. Locking LCD.INI itself would not do: every write renames a
+// new file over it. Where no lock file can be had the write goes on unlocked.
+class WriteLock {
+ public:
+  explicit WriteLock(const std::string& path) {
+    const int flags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | flags, 0666);
+    if (fd_ < 0) fd_ = ::open(path.c_str(), O_RDONLY | flags);
+    if (fd_ < 0) return;
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+  ~WriteLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing lets go of the lock
+  }
+  WriteLock(const WriteLock&) = delete;
+  WriteLock& operator=(const WriteLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+// The folder the program started in: a relative VELMORA_INI_DIR is taken
+// from there, also after "Launch GP2" has changed the current folder.
+std::string CurrentFolder() {
+  char buffer[PATH_MAX];
+  return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
+}
+const std::string kStartFolder = CurrentFolder();
 
 bool MakeFolders(const std::string& folder) {
   std::string partial;
@@ -100,6 +172,7 @@ std::string IniFile::Folder() {
   std::string folder;
   if (const char* dir = std::getenv("VELMORA_INI_DIR"); dir && *dir) {
     folder = dir;
+    if (folder.front() != '/' && !kStartFolder.empty()) folder = kStartFolder + "/" + folder;
   } else if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
     folder = std::string(xdg) + "/velmora";
   } else if (const char* home = std::getenv("HOME"); home && *home) {
@@ -179,13 +252,24 @@ bool IniFile::ReadBool(const std::string& section, const std::string& key, bool 
   return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
+bool IniFile::CanHold(const std::string& text) {
+  return text.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
+}
+
 void IniFile::WriteString(const std::string& section, const std::string& key,
                           const std::string& value) {
+  // A line break in any of the three would start a line of its own: a file
+  // name could then write a section and keys of its choosing.
+  if (!CanHold(section) || !CanHold(key) || !CanHold(value))
+    throw EIniFileError("Unable to write to " + fileName_);
+  if (!MakeFolders(Folder())) throw EIniFileError("Unable to write to " + fileName_);
+  const WriteLock lock(Path() + ".lock");
+
   bool unreadable = false;
   Lines file = Load(Path(), &unreadable);
   if (unreadable) throw EIniFileError("Unable to write to " + fileName_);
   auto& lines = file.lines;
-  const std::string entry = key + "=" + value;
+  const std::string entry = key + "=" + StoredValue(value);
 
   std::size_t sectionLine = lines.size();
   std::size_t lastInSection = 0;
@@ -215,10 +299,9 @@ void IniFile::WriteString(const std::string& section, const std::string& key,
     }
   }
 
-  std::string text;
+  std::string text = file.byteOrderMark ? kByteOrderMark : "";
   for (const std::string& line : lines) text += line + file.eol;
   try {
-    if (!MakeFolders(Folder())) throw EInOutError(ioAccessDenied);
     WriteFileReplacing(Path(), std::vector<std::uint8_t>(text.begin(), text.end()));
   } catch (const EInOutError&) {
     throw EIniFileError("Unable to write to " + fileName_);

@@ -37,7 +37,7 @@ int IoErrorFromErrno(int err) {
     case ETXTBSY: return ioAccessDenied;
     case ENOSPC:
     case EDQUOT: return ioDiskFull;
-    default: return err;
+    default: return ioErrnoBase + err;
   }
 }
 
@@ -52,13 +52,24 @@ namespace {
 ByteFile::ByteFile(const std::string& path, Mode mode) {
   if (path.empty()) throw EInOutError(ioInvalidFilename);
   const std::string native = NativePath(path);
-  fd_ = ::open(native.c_str(), (mode == Mode::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+  // Without O_NONBLOCK opening a FIFO waits for a writer, for ever; the
+  // type is checked before the first byte, and the flag is cleared for the
+  // reads and writes of a regular file.
+  fd_ = ::open(native.c_str(),
+               (mode == Mode::Read ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd_ < 0) ThrowErrno();
   struct stat st {};
   if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd_);
     fd_ = -1;
     throw EInOutError(ioAccessDenied);
+  }
+  const int flags = ::fcntl(fd_, F_GETFL);
+  if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int err = errno;
+    ::close(fd_);
+    fd_ = -1;
+    throw EInOutError(IoErrorFromErrno(err));
   }
 }
 

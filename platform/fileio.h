@@ -14,12 +14,16 @@ enum IoErrorCode : int {
   ioReadBeyondEnd = 100,
   ioDiskFull = 101,
   ioInvalidNumericInput = 106,
+  // An operating-system error the run-time has no code for is reported as
+  // this base plus errno: EIO is 1005, never 5 ("File access denied").
+  ioErrnoBase = 1000,
 };
 
 // "File not found", "Read beyond end of file", ... or "I/O error %d".
 std::string IoErrorText(int code);
 
-// Maps an errno value onto the run-time code; unknown values pass through.
+// Maps an errno value onto the run-time code; one without a code becomes
+// ioErrnoBase + errno, shown as "I/O error %d".
 int IoErrorFromErrno(int err);
 
 class EInOutError : public std::runtime_error {
@@ -29,8 +33,9 @@ class EInOutError : public std::runtime_error {
   int ErrorCode;
 };
 
-// One open file, closed when it goes out of scope. Opening a folder fails
-// with "File access denied", as it does on the game's own platform.
+// One open file, closed when it goes out of scope. Opening never blocks: a
+// FIFO, a device or a folder fails at once with "File access denied", as a
+// folder does on the game's own platform.
 class ByteFile {
  public:
   enum class Mode { Read, ReadWrite };

@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <sys/stat.h>
 
 #include "tests/support/run_as_nobody.h"
@@ -89,6 +90,124 @@ TEST_F(IniFileTest, RefusedWriteThrowsTheFixedText) {
 TEST_F(IniFileTest, WriteIntoAFolderNamedLikeTheFileThrows) {
   ::mkdir(dir.iniPath().c_str(), 0700);
   EXPECT_THROW(ini.WriteInteger("Options", "Color", 1), EIniFileError);
+}
+
+// A FIFO with no writer, a device and a folder in the place of LCD.INI: a
+// read gives the default at once, a write fails with the fixed text, and
+// the thing itself is left as it was. The alarm ends the program should an
+// open block.
+TEST_F(IniFileTest, NonFilesReadAsAbsentAndRefuseWrites) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;
+    bool (*stillThere)(const std::filesystem::path&);
+  } cases[] = {
+      {"fifo", [](const std::string& p) { ::mkfifo(p.c_str(), 0600); },
+       [](const std::filesystem::path& p) { return std::filesystem::is_fifo(p); }},
+      {"device", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
+       [](const std::filesystem::path& p) { return std::filesystem::is_character_file(p); }},
+      {"folder", [](const std::string& p) { std::filesystem::create_directory(p); },
+       [](const std::filesystem::path& p) { return std::filesystem::is_directory(p); }},
+  };
+  ::alarm(20);
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(dir.iniPath());
+    c.make(dir.iniPath());
+    EXPECT_EQ(ini.ReadString("Paths", "GP2", "none"), "none") << c.what;
+    EXPECT_EQ(ini.ReadInteger("Options", "Color", 255), 255) << c.what;
+    try {
+      ini.WriteString("Paths", "GP2", "x");
+      ADD_FAILURE() << c.what << ": write went through";
+    } catch (const EIniFileError& e) {
+      EXPECT_STREQ(e.what(), "Unable to write to LCD.INI") << c.what;
+    }
+    EXPECT_TRUE(c.stillThere(dir.iniPath())) << c.what;
+  }
+  ::alarm(0);
+}
+
+// A line break in a section, key or value would write lines of its own, such
+// as a "[Paths]" block naming another graphics program.
+TEST_F(IniFileTest, LineBreaksAndNulAreNeverWritten) {
+  const std::string before = "[Paths]\nGraphics=/usr/bin/gimp\n";
+  WriteText(dir.iniPath(), before);
+  for (const std::string& bad : {std::string("\r"), std::string("\n"), std::string(1, '\0')}) {
+    const std::string evil = "a.pcx" + bad + "[Paths]" + bad + "Graphics=/tmp/evil.sh";
+    const std::string where[3][3] = {{evil, "Location", "x"},
+                                     {"CurrentPCXFile", evil, "x"},
+                                     {"CurrentPCXFile", "Location", evil}};
+    EXPECT_FALSE(IniFile::CanHold(evil));
+    for (const auto& w : where) {
+      try {
+        ini.WriteString(w[0], w[1], w[2]);
+        ADD_FAILURE() << "written";
+      } catch (const EIniFileError& e) {
+        EXPECT_STREQ(e.what(), "Unable to write to LCD.INI");
+      }
+    }
+  }
+  EXPECT_EQ(ReadText(dir.iniPath()), before);
+  EXPECT_EQ(ini.ReadString("Paths", "Graphics", ""), "/usr/bin/gimp");
+}
+
+TEST_F(IniFileTest, EveryValueReadsBackAsWritten) {
+  const std::string values[] = {" a.pcx ", "'q'.pcx'", "\"x\"", "'", "\"", "\t", "a\t",
+                                "x\"", "'y", "C:\\GP2\\GP2.EXE", "", "\"\""};
+  for (const std::string& value : values) {
+    ini.WriteString("CurrentPCXFile", "Location", value);
+    EXPECT_EQ(ini.ReadString("CurrentPCXFile", "Location", "default"), value) << value;
+  }
+  // Values that read back as they are stay unquoted, as older files have them.
+  ini.WriteString("Paths", "GP2", "C:\\GP2\\GP2.EXE");
+  ini.WriteString("Paths", "LastPath", " /pics/");
+  EXPECT_NE(ReadText(dir.iniPath()).find("GP2=C:\\GP2\\GP2.EXE\nLastPath=\" /pics/\"\n"),
+            std::string::npos);
+}
+
+TEST_F(IniFileTest, ByteOrderMarkIsSkippedAndKept) {
+  WriteText(dir.iniPath(), "\xEF\xBB\xBF[Paths]\r\nGP2=a\r\n");
+  EXPECT_EQ(ini.ReadString("Paths", "GP2", ""), "a");
+  ini.WriteString("Paths", "GP2", "b");
+  EXPECT_EQ(ReadText(dir.iniPath()), "\xEF\xBB\xBF[Paths]\r\nGP2=b\r\n");
+}
+
+// Each writer reads the whole file and renames a new one over it; without
+// the lock a writer that read before another's rename puts back old values.
+TEST_F(IniFileTest, ConcurrentWritersKeepEachOthersKeys) {
+  constexpr int kWriters = 5;
+  constexpr int kWrites = 40;
+  std::vector<pid_t> children;
+  for (int w = 0; w < kWriters; ++w) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      try {
+        for (int i = 1; i <= kWrites; ++i) IniFile().WriteInteger("Writers", "Key" + std::to_string(w), i);
+      } catch (...) {
+        ::_exit(1);
+      }
+      ::_exit(0);
+    }
+    children.push_back(child);
+  }
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  for (int w = 0; w < kWriters; ++w)
+    EXPECT_EQ(ini.ReadInteger("Writers", "Key" + std::to_string(w), 0), kWrites) << w;
+}
+
+TEST(IniFolder, RelativeFolderIsTakenFromWhereTheProgramStarted) {
+  const std::string start = std::filesystem::current_path().string();
+  ::setenv("VELMORA_INI_DIR", "settings", 1);
+  EXPECT_EQ(IniFile::Folder(), start + "/settings/");
+  TempDir elsewhere;
+  std::filesystem::current_path(elsewhere.path());
+  EXPECT_EQ(IniFile::Folder(), start + "/settings/");
+  std::filesystem::current_path(start);
+  ::unsetenv("VELMORA_INI_DIR");
 }
 
 TEST(IniFolder, FromEnvironment) {

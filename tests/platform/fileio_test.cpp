@@ -1,7 +1,9 @@
 #include "platform/fileio.h"
 
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/paths.h"
 #include "tests/support/testenv.h"
@@ -17,6 +19,24 @@ TEST(IoErrorText, FixedTexts) {
   EXPECT_EQ(IoErrorText(101), "Disk full");
   EXPECT_EQ(IoErrorText(106), "Invalid numeric input");
   EXPECT_EQ(IoErrorText(32), "I/O error 32");
+}
+
+TEST(IoErrorFromErrno, ErrorsWithoutARunTimeCodeNeverTakeOneOfTheTable) {
+  struct Case {
+    int err, code;
+    const char* text;
+  } cases[] = {
+      {ENOENT, 2, "File not found"},
+      {EACCES, 5, "File access denied"},
+      {ENOSPC, 101, "Disk full"},
+      // errno 5 is EIO: a failing disk, not a refusal.
+      {EIO, 1005, "I/O error 1005"},
+      {EBADF, 1009, "I/O error 1009"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IoErrorFromErrno(c.err), c.code) << c.err;
+    EXPECT_EQ(IoErrorText(IoErrorFromErrno(c.err)), c.text) << c.err;
+  }
 }
 
 int OpenFailure(const std::string& path, ByteFile::Mode mode) {
@@ -42,6 +62,27 @@ TEST(ByteFile, OpenFailuresMapToRunTimeCodes) {
     EXPECT_EQ(OpenFailure(dir.file("plain"), ByteFile::Mode::ReadWrite), 5);
     EXPECT_EQ(OpenFailure(dir.file("plain"), ByteFile::Mode::Read), 0);
   }
+}
+
+// A FIFO with no writer, a device and a folder: each fails at once with the
+// folder's code, for both modes and for the whole-file read. Should an open
+// block, the alarm ends the test program instead of hanging it.
+TEST(ByteFile, InputsThatAreNotFilesFailAtOnce) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+  const std::string inputs[] = {dir.file("fifo"), "/dev/zero", dir.path().string()};
+  ::alarm(20);
+  for (const std::string& input : inputs) {
+    EXPECT_EQ(OpenFailure(input, ByteFile::Mode::Read), 5) << input;
+    EXPECT_EQ(OpenFailure(input, ByteFile::Mode::ReadWrite), 5) << input;
+    try {
+      ReadWholeFile(input);
+      ADD_FAILURE() << input << " was read";
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(e.ErrorCode, 5) << input;
+    }
+  }
+  ::alarm(0);
 }
 
 TEST(ByteFile, WordsAreLittleEndianAndShortReadsFail) {
