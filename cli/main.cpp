@@ -1,4 +1,8 @@
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 
 #include "cli/command.h"
@@ -21,6 +25,19 @@ void PrintUsage(std::ostream& out) {
   out << "\nExit status: 0 success, 1 failure (reason on standard error), 2 usage error.\n";
 }
 
+// Output that never arrived is a failure: a full disk or a reader that went
+// away must not look like success to the script that asked for it.
+int CheckedOutput(int status) {
+  errno = 0;
+  std::cout.flush();  // the streams are in step with stdio: this flushes stdout
+  const int err = errno;
+  if (std::cout && std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+  std::cerr << "velmora-cli: unable to write to standard output";
+  if (err != 0) std::cerr << ": " << std::strerror(err);
+  std::cerr << '\n';
+  return kExitFailure;
+}
+
 }  // namespace
 
 const std::vector<CliCommand>& CliCommands() { return Registry(); }
@@ -30,6 +47,9 @@ CliCommandRegistrar::CliCommandRegistrar(CliCommand command) {
 }
 
 int main(int argc, char** argv) {
+  // A closed pipe then fails the write, which is reported, instead of
+  // ending the program silently halfway.
+  std::signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) {
     PrintUsage(std::cerr);
@@ -37,7 +57,7 @@ int main(int argc, char** argv) {
   }
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     PrintUsage(std::cout);
-    return kExitOk;
+    return CheckedOutput(kExitOk);
   }
   for (const CliCommand& c : Registry()) {
     if (c.name != args[0]) continue;
@@ -47,7 +67,7 @@ int main(int argc, char** argv) {
       return kExitUsage;
     }
     try {
-      return c.run(rest);
+      return CheckedOutput(c.run(rest));
     } catch (const std::exception& e) {
       std::cerr << e.what() << '\n';
       return kExitFailure;

@@ -201,13 +201,12 @@ TEST_F(IniFileTest, ConcurrentWritersKeepEachOthersKeys) {
 
 TEST(IniFolder, RelativeFolderIsTakenFromWhereTheProgramStarted) {
   const std::string start = std::filesystem::current_path().string();
-  ::setenv("VELMORA_INI_DIR", "settings", 1);
+  const ScopedEnv env("VELMORA_INI_DIR", "settings");
   EXPECT_EQ(IniFile::Folder(), start + "/settings/");
   TempDir elsewhere;
   std::filesystem::current_path(elsewhere.path());
   EXPECT_EQ(IniFile::Folder(), start + "/settings/");
   std::filesystem::current_path(start);
-  ::unsetenv("VELMORA_INI_DIR");
 }
 
 TEST(IniFolder, FromEnvironment) {

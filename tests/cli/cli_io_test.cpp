@@ -1,0 +1,124 @@
+// velmora-cli given inputs that are not files, and an output it cannot write.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "mask/lcdinout.h"
+#include "tests/support/gp2_image.h"
+#include "tests/support/testenv.h"
+
+namespace {
+
+struct Outcome {
+  bool exited = false;  // false also when the alarm ended a program that hung
+  int status = -1;
+  std::string err;
+};
+
+// Runs velmora-cli with `args`, its standard output on `outFd`. The alarm
+// survives the exec: a program that blocks is ended after ten seconds.
+Outcome RunCliOn(const std::vector<std::string>& args, int outFd, const TempDir& dir) {
+  const std::string errFile = dir.file("stderr.txt");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int errFd = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (errFd < 0 || ::dup2(errFd, 2) < 0 || ::dup2(outFd, 1) < 0) ::_exit(120);
+    std::vector<char*> argv{const_cast<char*>(VELMORA_CLI)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::alarm(10);
+    ::execv(VELMORA_CLI, argv.data());
+    ::_exit(121);
+  }
+  Outcome run;
+  int status = 0;
+  if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+    run.exited = true;
+    run.status = WEXITSTATUS(status);
+  }
+  run.err = ReadText(errFile);
+  return run;
+}
+
+class CliIo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteBytes(gp2, Gp2Image(FilledMask(3)).bytes);
+    ASSERT_TRUE(MaskFileSave(lcd, FilledMask(4)));
+    WriteBytes(vlx, std::vector<std::uint8_t>(600, 1));
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  }
+
+  TempDir dir;
+  const std::string gp2 = dir.file("GP2.EXE");
+  const std::string lcd = dir.file("a.lcd");
+  const std::string vlx = dir.file("a.vlx");
+  const std::string pcx = std::string(VELMORA_FIXTURES) + "/pcx/cockpit640.pcx";
+  const std::string fifo = dir.file("fifo");
+};
+
+// Every input of every command, in turn a FIFO with no writer, a device and
+// a folder: the command fails at once with exit 1 and a reason.
+TEST_F(CliIo, InputsThatAreNotFilesFailAtOnce) {
+  const std::string input = "<input>";
+  const std::vector<std::vector<std::string>> commands = {
+      {"dump-gp2", input},
+      {"dump-lcd", input},
+      {"pcx-info", input},
+      {"pcx-to-ppm", input, dir.file("out.ppm")},
+      {"options-show", input},
+      {"import-gp2", input, dir.file("out.lcd")},
+      {"export-gp2", input, gp2},
+      {"export-gp2", lcd, input},
+      {"vlx-import", input, lcd, dir.file("out.lcd")},
+      {"vlx-import", vlx, input, dir.file("out.lcd")},
+  };
+  for (const std::string& notAFile : {fifo, std::string("/dev/zero"), dir.path().string()}) {
+    for (std::vector<std::string> args : commands) {
+      std::string shown;
+      for (std::string& a : args) {
+        if (a == input) a = notAFile;
+        shown += a + ' ';
+      }
+      const Outcome run = RunCliOn(args, 1, dir);
+      EXPECT_TRUE(run.exited) << shown << "did not end";
+      EXPECT_EQ(run.status, 1) << shown;
+      EXPECT_NE(run.err, "") << shown;
+    }
+  }
+}
+
+// The output of a command that cannot be written, to a full device or into
+// a pipe whose reader has gone, is a failure with a message.
+TEST_F(CliIo, OutputThatCannotBeWrittenFails) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"dump-gp2", gp2}, {"dump-lcd", lcd}, {"pcx-info", pcx}, {"export-gp2", lcd, gp2}, {"--help"}};
+  for (const auto& args : commands) {
+    const int full = ::open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    ::close(pipeFds[0]);  // nobody will read
+    for (const int out : {full, pipeFds[1]}) {
+      const Outcome run = RunCliOn(args, out, dir);
+      EXPECT_TRUE(run.exited) << args[0];
+      EXPECT_EQ(run.status, 1) << args[0] << (out == full ? " to /dev/full" : " into a closed pipe");
+      EXPECT_NE(run.err.find("velmora-cli: unable to write to standard output"), std::string::npos)
+          << args[0] << ": " << run.err;
+    }
+    ::close(full);
+    ::close(pipeFds[1]);
+  }
+  // The same commands written to a file still succeed.
+  const int file = ::open(dir.file("out.txt").c_str(), O_WRONLY | O_CREAT, 0600);
+  EXPECT_EQ(RunCliOn({"dump-lcd", lcd}, file, dir).status, 0);
+  ::close(file);
+}
+
+}  // namespace
