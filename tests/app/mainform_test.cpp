@@ -203,10 +203,16 @@ TEST_F(MainFormTest, FileDialogsCarryTheirTitlesAndFilters) {
 }
 
 // The colour list's stored value at main window creation.
-class StoredColorTest : public ShellTest, public ::testing::WithParamInterface<std::pair<const char*, int>> {};
+struct StoredColorCase {
+  const char* name;    // the case's name in the test list
+  const char* stored;  // nullptr: no Color key
+  int expected;
+};
+void PrintTo(const StoredColorCase& c, std::ostream* out) { *out << c.name; }
+class StoredColorTest : public ShellTest, public ::testing::WithParamInterface<StoredColorCase> {};
 
 TEST_P(StoredColorTest, MainWindowSelectsTheStoredColour) {
-  const auto [stored, expected] = GetParam();
+  const auto [name, stored, expected] = GetParam();
   if (stored) WriteIni(std::string("[Options]\r\nColor=") + stored + "\r\n");
   TMainForm main;
   EXPECT_EQ(main.ColorComboBox1->ColorValue(), expected);
@@ -214,12 +220,15 @@ TEST_P(StoredColorTest, MainWindowSelectsTheStoredColour) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, StoredColorTest,
-                         ::testing::Values(std::pair<const char*, int>{nullptr, 255},
-                                           std::pair<const char*, int>{"0xFF", 255},
-                                           std::pair<const char*, int>{"$FF", 255},
-                                           std::pair<const char*, int>{"word", 255},
-                                           std::pair<const char*, int>{"16711680", 16711680},
-                                           std::pair<const char*, int>{"0", 0}));
+                         ::testing::Values(StoredColorCase{"Absent", nullptr, 255},
+                                           StoredColorCase{"HexZeroX", "0xFF", 255},
+                                           StoredColorCase{"HexDollar", "$FF", 255},
+                                           StoredColorCase{"NotANumber", "word", 255},
+                                           StoredColorCase{"Decimal", "16711680", 16711680},
+                                           StoredColorCase{"Zero", "0", 0}),
+                         [](const ::testing::TestParamInfo<StoredColorCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(MainFormTest, NoStoredColourShowsRed) {
   EXPECT_EQ(main.ColorComboBox1->currentText(), "Red");

@@ -307,6 +307,7 @@ TEST_F(CockpitOptionsDialog, ColourPressOnASwitchedOffRowWaitsForItsOnBox) {
 }
 
 struct RowImportCase {
+  const char* name;  // the case's name in the test list
   bool clearedBefore;
   std::uint8_t c;
   bool onAfter;
@@ -314,6 +315,8 @@ struct RowImportCase {
   const char* buttonDown;  // nullptr: as it was (SpeedButton8, amber)
   int codeWhenCheckedAgain;  // for a row left off: the code its On box brings back
 };
+
+void PrintTo(const RowImportCase& c, std::ostream* out) { *out << c.name; }
 
 class ImportIntoRpmRow3 : public CockpitOptionsDialog,
                           public ::testing::WithParamInterface<RowImportCase> {};
@@ -342,13 +345,14 @@ TEST_P(ImportIntoRpmRow3, AppliesTheByte) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ImportIntoRpmRow3,
-    ::testing::Values(RowImportCase{true, 2, true, 2, "SpeedButton8", 0},
-                      RowImportCase{true, 3, true, 3, "SpeedButton9", 0},
-                      RowImportCase{false, 1, true, 1, "SpeedButton7", 0},
-                      RowImportCase{false, 0, false, 0, nullptr, 2},
-                      RowImportCase{true, 0, false, 0, nullptr, 2},
-                      RowImportCase{false, 7, true, 2, nullptr, 0},
-                      RowImportCase{true, 7, true, 2, nullptr, 0}));
+    ::testing::Values(RowImportCase{"OffBefore_Code2_OnAmber", true, 2, true, 2, "SpeedButton8", 0},
+                      RowImportCase{"OffBefore_Code3_OnRed", true, 3, true, 3, "SpeedButton9", 0},
+                      RowImportCase{"OnBefore_Code1_Green", false, 1, true, 1, "SpeedButton7", 0},
+                      RowImportCase{"OnBefore_Code0_SwitchedOff", false, 0, false, 0, nullptr, 2},
+                      RowImportCase{"OffBefore_Code0_StaysOff", true, 0, false, 0, nullptr, 2},
+                      RowImportCase{"OnBefore_Code7_KeepsAmber", false, 7, true, 2, nullptr, 0},
+                      RowImportCase{"OffBefore_Code7_OnKeepingAmber", true, 7, true, 2, nullptr, 0}),
+    [](const ::testing::TestParamInfo<RowImportCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CockpitOptionsDialog, ShowingAgainRereadsTheFileAndKeepsTheLevel) {
   image[kAid + 2] = 0x21;  // Semi-Pro
