@@ -344,7 +344,7 @@ QImage DecodePicture(const std::string& fileName) {
 
 bool FileExists(const std::string& name) {
   std::error_code ec;
-  const std::filesystem::path path(NativePath(name));
+  const std::filesystem::path path(name);
   return !name.empty() && std::filesystem::exists(path, ec) &&
          !std::filesystem::is_directory(path, ec);
 }
@@ -372,14 +372,16 @@ void TMainForm::OpenPicture(const std::string& file) {
   CloseCockpit();
   // A relative name is made absolute now: "Launch GP2" changes the current
   // folder for good, and the name is kept in LCD.INI for later.
-  const QFileInfo info(QString::fromStdString(NativePath(file)));
+  const QFileInfo info(QString::fromStdString(file));
   PCXFileName = file.empty() || info.isAbsolute() ? file : info.absoluteFilePath().toStdString();
   FromPCXFile();
 }
 
 void TMainForm::LoadCurrentSVGACockpit1Click() {
   CloseCockpit();
-  PCXFileName = FolderPart(Gp2Path()) + "bitmaps\\cpithi.pcx";
+  // The game's own spelling may be BITMAPS\CPITHI.PCX; the name as found is
+  // the one shown and stored.
+  PCXFileName = JoinToConfiguredFolder(FolderPart(Gp2Path()), "bitmaps\\cpithi.pcx");
   FromPCXFile();
 }
 
@@ -466,7 +468,7 @@ void TMainForm::ImportMaskfromVLXfile1Click() {
 }
 
 void TMainForm::PatchGP21Click() {
-  const std::string gp2 = Gp2Path();
+  const std::string gp2 = FindGameFile(Gp2Path());
   if (!FileExists(gp2)) {
     Messages().ShowMessage(kErrorCaption,
                            "Can\u00B4t find GP2.EXE in configured directory. Please reconfigure.",
@@ -492,7 +494,7 @@ void TMainForm::ExecuteLauncher() {
 }
 
 void TMainForm::LaunchGP21Click() {
-  const std::string gp2 = Gp2Path();
+  const std::string gp2 = FindGameFile(Gp2Path());
   AppExec1.Clear();
   AppExec1.SetExeName(gp2);
   AppExec1.SetExePath(FolderPart(gp2));
@@ -515,10 +517,10 @@ void TMainForm::LaunchGraphicsProgram1Click() {
   AppExec1.SetExeName(graphics);
   AppExec1.SetWait(false);
   AppExec1.SetChangeDir(false);
-  // One argument, whatever it holds: blanks stay inside it, an empty name is
-  // an empty argument. Backslashes become this platform's separator, as for
-  // every file the program opens itself.
-  AppExec1.ExeParams().push_back(NativePath(picture));
+  // The picture as one argument, exactly as stored: blanks stay inside it.
+  // With no picture ever loaded there is no argument at all; many programs
+  // refuse an empty file name.
+  if (!picture.empty()) AppExec1.ExeParams().push_back(picture);
   ExecuteLauncher();
 }
 

@@ -250,7 +250,7 @@ std::uint32_t TAppExec::ErrorCodeFromErrno(int err, const std::string& program) 
     case ENOENT: {
       // A missing folder is "Path was not found", a missing file in a folder
       // that is there "File not found".
-      const std::string folder = FolderPart(program);
+      const std::string folder = NativeFolderPart(program);
       struct stat st {};
       if (!folder.empty() && (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) return 3;
       return 2;
@@ -271,11 +271,11 @@ void TAppExec::Pump() {
 void TAppExec::Execute() {
   const bool setNice = priorityClass_ != pcNormal;
   const int nice = Niceness(priorityClass_);
-  const std::string program = NativePath(exeName_);
+  const std::string& program = exeName_;
 
   if (changeDir_ && !exePath_.empty()) {
     // Kept after the start: the program's folder stays Velmora's current one.
-    if (::chdir(NativePath(exePath_).c_str()) != 0) throw EAppExecChDir(std::strerror(errno));
+    if (::chdir(exePath_.c_str()) != 0) throw EAppExecChDir(std::strerror(errno));
   }
 
   errNo_ = 0;

@@ -12,7 +12,6 @@
 #endif
 
 #include "platform/fileio.h"
-#include "platform/paths.h"
 
 std::array<PcxColour, 256> PcxPalette{};
 
@@ -538,7 +537,7 @@ std::vector<std::uint8_t> TPCX::LoadPcxBitmap(const std::string& fileName) {
   Outcome = PcxOutcome::Good;
   struct stat st {};
   if (fileName.empty() ||
-      (::stat(NativePath(fileName).c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) ||
+      (::stat(fileName.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) ||
       S_ISDIR(st.st_mode)) {
     Fail(PcxOutcome::FileMissing);
     return {};

@@ -51,7 +51,7 @@ namespace {
 
 ByteFile::ByteFile(const std::string& path, Mode mode) {
   if (path.empty()) throw EInOutError(ioInvalidFilename);
-  const std::string native = NativePath(path);
+  const std::string& native = path;  // as given: a backslash is part of a name here
   // Without O_NONBLOCK opening a FIFO waits for a writer, for ever; the
   // type is checked before the first byte, and the flag is cleared for the
   // reads and writes of a regular file.
@@ -152,14 +152,14 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
 
 ReplacingWriter::ReplacingWriter(const std::string& path) {
   if (path.empty()) throw EInOutError(ioInvalidFilename);
-  target_ = NativePath(path);
+  target_ = path;
   struct stat st {};
   if (::stat(target_.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) throw EInOutError(ioAccessDenied);
     // The rename would get past a write-protected file; refuse as opening it would.
     if (::access(target_.c_str(), W_OK) != 0) ThrowErrno();
   }
-  temp_ = FolderPart(target_) + ".velmora-XXXXXX";
+  temp_ = NativeFolderPart(target_) + ".velmora-XXXXXX";
   fd_ = ::mkstemp(temp_.data());
   if (fd_ < 0) ThrowErrno();
 }
@@ -214,7 +214,7 @@ void ReplacingWriter::Commit() {
   committed_ = true;
   temp_.clear();
   // The rename itself reaches the disk only with its folder.
-  const std::string folder = FolderPart(target_);
+  const std::string folder = NativeFolderPart(target_);
   const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);

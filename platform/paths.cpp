@@ -1,6 +1,9 @@
 #include "platform/paths.h"
 
+#include <algorithm>
 #include <climits>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 std::string FolderPart(const std::string& path) {
@@ -8,11 +11,76 @@ std::string FolderPart(const std::string& path) {
   return last == std::string::npos ? std::string() : path.substr(0, last + 1);
 }
 
-std::string NativePath(const std::string& path) {
-  std::string native = path;
-  for (char& c : native)
-    if (c == '\\') c = '/';
-  return native;
+std::string NativeFolderPart(const std::string& path) {
+  const auto last = path.find_last_of('/');
+  return last == std::string::npos ? std::string() : path.substr(0, last + 1);
+}
+
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// DOS names are ASCII: fold only A-Z, so no locale changes a match.
+bool SameIgnoringCase(const std::string& a, const char* b) {
+  std::size_t i = 0;
+  for (; i < a.size() && b[i] != '\0'; ++i) {
+    const auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+    if (fold(static_cast<unsigned char>(a[i])) != fold(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return i == a.size() && b[i] == '\0';
+}
+
+// The first entry of `folder` (the current folder when empty) spelt like
+// `part` apart from case; empty when there is none.
+std::string MatchInFolder(const std::string& folder, const std::string& part) {
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return {};
+  std::string found;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (SameIgnoringCase(part, entry->d_name)) {
+      found = entry->d_name;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+
+}  // namespace
+
+std::string JoinToConfiguredFolder(const std::string& folder, const std::string& name) {
+  std::string joined = folder;
+  bool resolving = true;
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    const std::size_t end = std::min(name.find_first_of("\\/", start), name.size());
+    std::string part = name.substr(start, end - start);
+    start = end + 1;
+    if (part.empty()) continue;
+    // The folder part of a configured path ends in its own separator.
+    const std::string parent = joined;
+    if (!joined.empty() && std::string("\\/:").find(joined.back()) == std::string::npos) joined += '/';
+    if (resolving && part != "." && part != ".." && !Exists(joined + part)) {
+      const std::string match = MatchInFolder(parent, part);
+      if (match.empty())
+        resolving = false;  // what follows cannot be there either
+      else
+        part = match;
+    }
+    joined += part;
+  }
+  return joined;
+}
+
+std::string FindGameFile(const std::string& configured) {
+  const std::string folder = FolderPart(configured);
+  const std::string file = configured.substr(folder.size());
+  if (file.empty() || Exists(configured)) return configured;
+  const std::string match = MatchInFolder(folder, file);
+  return match.empty() ? configured : folder + match;
 }
 
 std::string ProgramFolder() {

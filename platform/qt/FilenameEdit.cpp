@@ -20,6 +20,6 @@ void FilenameEdit::BrowseClick() {
   FileDialogRequest request;
   request.title = title_;
   request.filter = filter_;
-  request.initialDir = NativePath(FolderPart(text().toStdString()));
+  request.initialDir = FolderPart(text().toStdString());
   if (const auto chosen = FileDialogs().Choose(request)) setText(QString::fromStdString(*chosen));
 }

@@ -20,7 +20,7 @@ std::string QtFilterFromPairs(const std::string& pairs) {
 }
 
 std::string DialogFolder(const std::string& initialDir) {
-  const QString path = QString::fromStdString(NativePath(initialDir));
+  const QString path = QString::fromStdString(initialDir);
   if (path.isEmpty()) return {};
   const QFileInfo info(path);
   return (info.isDir() ? path : info.path()).toStdString();

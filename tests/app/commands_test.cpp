@@ -205,6 +205,16 @@ TEST_F(CommandsTest, PatchGp2AndExportMaskToGp2WriteTheSameBytesAndMessages) {
   }
 }
 
+// A game copied from a DOS disk: GP2.EXE configured in another letter case.
+TEST_F(CommandsTest, ExportFindsGp2InAnyLetterCase) {
+  Mask() = OtherMask();
+  IniFile().WriteString("Paths", "GP2", File("gp2.exe"));
+  main.PatchGP21->trigger();
+  ASSERT_EQ(sink.messages.size(), 1u);
+  EXPECT_EQ(sink.messages[0].text, "GP2.EXE patched succesfully.");
+  EXPECT_EQ(ReadBytes(gp2), Gp2Image(OtherMask()).bytes);
+}
+
 TEST_F(CommandsTest, ExportWithoutAGp2FileAsksForTheConfiguration) {
   const std::string missing = File("gone/GP2.EXE");
   for (const std::string& path : {std::string("No entry, please configure"), missing,
@@ -387,14 +397,24 @@ TEST_F(LaunchTest, GraphicsProgramGetsThePictureAsOneArgument) {
   EXPECT_EQ(paint.Value("cwd"), fs::canonical(startFolder).string());
 }
 
-TEST_F(LaunchTest, GraphicsProgramWithoutAPictureGetsOneEmptyArgument) {
+TEST_F(LaunchTest, GraphicsProgramWithoutAPictureGetsNoArgument) {
   RecordingScript paint(iniDir.dir().path().string());
   IniFile().WriteString("Paths", "Graphics", paint.path());
   main.CloseCockpit();
   IniFile().WriteString("CurrentPCXFile", "Location", "");
   main.LaunchGraphicsProgram1->trigger();
-  EXPECT_EQ(paint.Args(), std::vector<std::string>{""});
+  EXPECT_EQ(paint.Args(), std::vector<std::string>{});
   EXPECT_TRUE(sink.messages.empty());
+}
+
+// A backslash in a stored name is an ordinary character: the picture
+// "sub\..\x.pcx" is handed on as it is, not as "sub/../x.pcx".
+TEST_F(LaunchTest, GraphicsProgramGetsABackslashNameAsItIs) {
+  RecordingScript paint(iniDir.dir().path().string());
+  IniFile().WriteString("Paths", "Graphics", paint.path());
+  IniFile().WriteString("CurrentPCXFile", "Location", "sub\\..\\x.pcx");
+  main.LaunchGraphicsProgram1->trigger();
+  EXPECT_EQ(paint.Args(), std::vector<std::string>{"sub\\..\\x.pcx"});
 }
 
 TEST_F(LaunchTest, GraphicsProgramNotConfiguredOrNotStartable) {

@@ -187,16 +187,27 @@ TEST_F(LoadingTest, ClosingTheMaskWindowReturnsToTheNoCockpitState) {
   EXPECT_EQ(Count<TFormNavigator>(), 0);
 }
 
-TEST_F(LoadingTest, CurrentSvgaCockpitIsTheBitmapBesideGp2) {
-  std::filesystem::create_directory(File("bitmaps"));
-  WriteBytes(File("bitmaps/cpithi.pcx"), BandedPcx(640, 480));
-  main.LoadCurrentSVGACockpit1->trigger();
-  ASSERT_NE(main.FormSec(), nullptr);
-  EXPECT_TRUE(sink.messages.empty());
-  const std::string expected = Folder() + "bitmaps\\cpithi.pcx";
-  EXPECT_EQ(main.FormSec()->windowTitle().toStdString(), expected);
-  EXPECT_EQ(Read("CurrentPCXFile", "Location"), expected);
-  EXPECT_EQ(main.FormSec()->Picture().pixelColor(170, 10), BandColour(170, 10));
+TEST_F(LoadingTest, CurrentSvgaCockpitIsTheBitmapBesideGp2InAnyLetterCase) {
+  // The name as found, with this platform's separators, in the caption,
+  // Location and LastPath.
+  for (const std::string name : {"bitmaps/cpithi.pcx", "BITMAPS/CPITHI.PCX"}) {
+    SCOPED_TRACE(name);
+    const std::string game = File(name.substr(0, 1) == "b" ? "lower" : "upper");
+    std::filesystem::create_directories(game + "/" + name.substr(0, name.find('/')));
+    WriteBytes(game + "/GP2.EXE", Gp2Image(KnownMask()).bytes);
+    WriteBytes(game + "/" + name, BandedPcx(640, 480));
+    IniFile().WriteString("Paths", "GP2", game + "/GP2.EXE");
+    main.LoadCurrentSVGACockpit1->trigger();
+    ASSERT_NE(main.FormSec(), nullptr);
+    EXPECT_TRUE(sink.messages.empty());
+    const std::string expected = game + "/" + name;
+    EXPECT_EQ(main.FormSec()->windowTitle().toStdString(), expected);
+    EXPECT_EQ(Read("CurrentPCXFile", "Location"), expected);
+    EXPECT_EQ(Read("Paths", "LastPath"), expected.substr(0, expected.rfind('/') + 1));
+    EXPECT_EQ(main.FormSec()->Picture().pixelColor(170, 10), BandColour(170, 10));
+    main.CloseCockpit();
+    Flush();
+  }
 }
 
 TEST_F(LoadingTest, CurrentSvgaCockpitWithoutGp2ConfiguredLooksInTheCurrentFolder) {
@@ -204,7 +215,7 @@ TEST_F(LoadingTest, CurrentSvgaCockpitWithoutGp2ConfiguredLooksInTheCurrentFolde
   main.LoadCurrentSVGACockpit1->trigger();
   ASSERT_EQ(sink.messages.size(), 1u);
   EXPECT_EQ(sink.messages[0].text, "File not found");
-  EXPECT_EQ(Read("CurrentPCXFile", "Location"), "bitmaps\\cpithi.pcx");
+  EXPECT_EQ(Read("CurrentPCXFile", "Location"), "bitmaps/cpithi.pcx");
   EXPECT_EQ(main.FormSec(), nullptr);
 }
 

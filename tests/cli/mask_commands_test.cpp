@@ -103,6 +103,32 @@ TEST_F(MaskCommands, ImportExportAndDumpsAgree) {
   EXPECT_EQ(ReadBytes(dir.file("fresh2.exe")), ReadBytes(dir.file("fresh.exe")));
 }
 
+// A backslash in a name given on the command line is part of that name: it
+// never climbs out of a folder. Run in the test's folder, so "sub\..\" would
+// otherwise land on ./victim.lcd and ./GP2.EXE.
+TEST_F(MaskCommands, BackslashesInNamesAreOrdinaryCharacters) {
+  KnownGp2();
+  std::filesystem::create_directory(dir.file("sub"));
+  WriteBytes(dir.file("victim.lcd"), {1, 2, 3});
+  WriteBytes(dir.file("sub\\..\\GP2.EXE"), Gp2Image{}.bytes);  // a file of its own
+  WriteBytes(dir.file("sub/GP2.EXE"), Gp2Image{}.bytes);
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  const CliRun import = Cli("import-gp2 'sub\\..\\GP2.EXE' 'sub\\..\\victim.lcd'");
+  const CliRun dump = Cli("dump-lcd 'sub\\..\\victim.lcd'");
+  const CliRun missing = Cli("dump-gp2 'sub\\GP2.EXE'");  // sub/GP2.EXE is there, sub\GP2.EXE not
+  std::filesystem::current_path(before);
+
+  ASSERT_EQ(import.status, 0) << import.err;
+  EXPECT_EQ(ReadBytes(dir.file("victim.lcd")), (std::vector<std::uint8_t>{1, 2, 3}));
+  // The mask of the backslash-named GP2.EXE (all zero), not of ./GP2.EXE.
+  EXPECT_EQ(ReadBytes(dir.file("sub\\..\\victim.lcd")).size(), 2313u);
+  ASSERT_EQ(dump.status, 0) << dump.err;
+  EXPECT_NE(dump.out.find("LcdShift 0\n"), std::string::npos) << dump.out.substr(0, 40);
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("File not found"), std::string::npos) << missing.err;
+}
+
 TEST_F(MaskCommands, VlxImportTakesLedPlacesIntoTheBase) {
   CockpitMask base;
   base.LedPos[1] = {1, 2};

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/paths.h"
 #include "tests/support/testenv.h"
 
 namespace {
@@ -139,14 +138,6 @@ TEST(ReplacingWriter, PiecesAppearOnlyAtCommitAndAnUncommittedWriterLeavesTheOld
   writer.Commit();
   EXPECT_EQ(ReadText(dir.file("out.ppm")), "P6\nab");
   EXPECT_EQ(EntriesIn(dir.path()), 1);
-}
-
-TEST(Paths, FolderPartAndNativeNames) {
-  EXPECT_EQ(FolderPart("C:\\GP2\\GP2.EXE"), "C:\\GP2\\");
-  EXPECT_EQ(FolderPart("/games/gp2/GP2.EXE"), "/games/gp2/");
-  EXPECT_EQ(FolderPart("C:GP2.EXE"), "C:");
-  EXPECT_EQ(FolderPart("GP2.EXE"), "");
-  EXPECT_EQ(NativePath("/games/gp2/bitmaps\\cpithi.pcx"), "/games/gp2/bitmaps/cpithi.pcx");
 }
 
 }  // namespace

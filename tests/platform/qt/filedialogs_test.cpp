@@ -18,7 +18,8 @@ TEST(DialogFolder, AFileNameOpensItsFolderWithNothingSelected) {
   };
   for (const Case& c : {Case{"", ""}, Case{folder, folder}, Case{folder + "/bitmaps", folder + "/bitmaps"},
                         Case{gp2, folder}, Case{folder + "/MISSING.EXE", folder},
-                        Case{folder + "\\GP2.EXE", folder}}) {
+                        // A backslash is part of the name: "x\\GP2.EXE" is a file beside x.
+                        Case{folder + "\\GP2.EXE", dir.path().parent_path().string()}}) {
     SCOPED_TRACE(c.initial);
     EXPECT_EQ(DialogFolder(c.initial), c.opened);
   }
