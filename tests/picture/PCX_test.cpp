@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <sys/socket.h>
@@ -172,6 +173,9 @@ TEST_F(PcxTest, DecodesTheTableOfCases) {
 // allocator hands a freed block of the same size out next), so a byte of the
 // block that the decoder neither writes nor clears shows up as 0xAA.
 TEST_F(PcxTest, NoByteOfTheBlockComesFromEarlierMemory) {
+  // Only a block that lands where the dirty one was shows anything; which
+  // block the allocator hands out is its own business.
+  int landedOnDirtyMemory = 0;
   for (const DecodeCase& c : kDecodeCases) {
     if (c.status != 0) continue;
     SCOPED_TRACE(c.name);
@@ -183,17 +187,22 @@ TEST_F(PcxTest, NoByteOfTheBlockComesFromEarlierMemory) {
     std::uint8_t* earlier = heap.allocate(size);
     volatile std::uint8_t* fill = earlier;  // volatile: the stores before the free must happen
     for (std::size_t i = 0; i < size; ++i) fill[i] = 0xAA;
+    const auto dirtyAddress = reinterpret_cast<std::uintptr_t>(earlier);
     heap.deallocate(earlier, size);
 
     TPCX pcx;
     const std::vector<std::uint8_t> dib = Decode(pcx, bytes);
     ASSERT_EQ(dib.size(), size);
+    landedOnDirtyMemory += reinterpret_cast<std::uintptr_t>(dib.data()) == dirtyAddress;
     EXPECT_EQ(TopDownRows(dib, pcx), c.rows);
     // Header bytes no field sets, and the fourth byte of every colour.
     for (std::size_t at : {13, 15, 16, 17, 18, 19}) EXPECT_EQ(dib[at], 0) << at;
     for (std::size_t at = 24; at < 40; ++at) EXPECT_EQ(dib[at], 0) << at;
     for (std::size_t i = 0; i < pcx.PaletteCount; ++i) EXPECT_EQ(dib[40 + 4 * i + 3], 0) << i;
   }
+  if (landedOnDirtyMemory == 0)
+    GTEST_SKIP() << "the allocator never handed the dirty block back to the decoder, so no "
+                    "case could show a byte from earlier memory";
 }
 
 TEST_F(PcxTest, HeaderShorterThan128Bytes) {

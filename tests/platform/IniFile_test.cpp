@@ -164,6 +164,30 @@ TEST_F(IniFileTest, EveryValueReadsBackAsWritten) {
             std::string::npos);
 }
 
+TEST_F(IniFileTest, QuotedValuesReadWithoutOneMatchingPair) {
+  struct Case {
+    const char* line;  // as an editor or an older program left it
+    const char* value;
+  } cases[] = {
+      {"GP2=\"C:\\GP2\\GP2.EXE\"", "C:\\GP2\\GP2.EXE"},
+      {"GP2='/games/gp2/GP2.EXE'", "/games/gp2/GP2.EXE"},
+      {"GP2=\" padded \"", " padded "},
+      {"GP2=  \"x\"  ", "x"},  // the blanks go first, then the quotes
+      {"GP2=\"\"", ""},
+      {"GP2=\"\"\"\"", "\"\""},  // one pair only
+      {"GP2=\"a'", "\"a'"},  // quotes that do not match stay
+      {"GP2=\"", "\""},
+      {"GP2=a\"b\"", "a\"b\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    WriteText(dir.iniPath(), std::string("[Paths]\n") + c.line + "\n");
+    EXPECT_EQ(ini.ReadString("Paths", "GP2", "default"), c.value);
+  }
+  WriteText(dir.iniPath(), "[Options]\nColor=\"255\"\n");
+  EXPECT_EQ(ini.ReadInteger("Options", "Color", 7), 255);
+}
+
 TEST_F(IniFileTest, ByteOrderMarkIsSkippedAndKept) {
   WriteText(dir.iniPath(), "\xEF\xBB\xBF[Paths]\r\nGP2=a\r\n");
   EXPECT_EQ(ini.ReadString("Paths", "GP2", ""), "a");

@@ -1,0 +1,61 @@
+// A save replaces the file through a temporary one; the file keeps the
+// permissions it had, and a new file gets the ones the umask gives.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/IniFile.h"
+#include "platform/fileio.h"
+#include "tests/support/testenv.h"
+
+namespace {
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : saved_(::umask(mask)) {}
+  ~ScopedUmask() { ::umask(saved_); }
+
+ private:
+  mode_t saved_;
+};
+
+TEST(SavedFileMode, KeptForAnExistingFileAndFromTheUmaskForANewOne) {
+  const ScopedUmask umask(022);
+  ScopedIniDir ini;
+  struct Case {
+    const char* what;
+    std::string path;
+    std::function<void()> save;
+  };
+  const std::string lcd = ini.dir().file("a.lcd"), ppm = ini.dir().file("a.ppm");
+  const Case cases[] = {
+      {"WriteFileReplacing", lcd, [&] { WriteFileReplacing(lcd, {1, 2, 3}); }},
+      {"ReplacingWriter", ppm,
+       [&] {
+         ReplacingWriter writer(ppm);
+         writer.Write("P6\n", 3);
+         writer.Commit();
+       }},
+      {"LCD.INI", ini.iniPath(), [] { IniFile().WriteInteger("Options", "Color", 1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.save();
+    EXPECT_EQ(ModeOf(c.path), 0644u) << std::oct << ModeOf(c.path);
+    ASSERT_EQ(::chmod(c.path.c_str(), 0640), 0);
+    c.save();
+    EXPECT_EQ(ModeOf(c.path), 0640u) << std::oct << ModeOf(c.path);
+    ASSERT_EQ(::chmod(c.path.c_str(), 0604), 0);
+    c.save();
+    EXPECT_EQ(ModeOf(c.path), 0604u) << std::oct << ModeOf(c.path);
+  }
+}
+
+}  // namespace
