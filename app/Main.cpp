@@ -430,12 +430,7 @@ void TMainForm::LoadMaskfromLCDfile1Click() {
   if (!chosen) return;
   if (!MaskFileLoad(*chosen)) return;  // every outline stays where it was
   if (TFormSec* sec = FormSec()) sec->PushMaskToShapes(TFormSec::ShapeGroup::Both);
-  if (TFormNavigator* navigator = FormNavigator()) {
-    navigator->ComboBoxLCD->setCurrentIndex(0);
-    navigator->ComboBoxVLX->setCurrentIndex(0);
-    navigator->ComboBoxStringLCD->setCurrentIndex(0);
-    navigator->ComboBoxLCDChange();
-  }
+  Editor().ChooseFirstEntries();
 }
 
 void TMainForm::LoadMaskfromGP21Click() {

@@ -18,6 +18,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "editor/MaskEditor.h"
+
 class QMdiArea;
 class QMdiSubWindow;
 class TFormSec;
@@ -50,7 +52,11 @@ class EditorHost {
   // navigator places itself beside it. Empty when there is no mask window.
   virtual QRect MaskWindowPlace() const;
 
+  // The selection and every change of the mask made in the editing windows.
+  MaskEditor& Editor() { return editor_; }
+
  private:
+  MaskEditor editor_;
   QPointer<QWidget> formSec_;
   QPointer<QWidget> formNavigator_;
   QPointer<QWidget> formDamage_;

@@ -19,10 +19,8 @@
 #include <QToolButton>
 
 #include "editor/EditorHost.h"
-#include "editor/sec.h"
 #include "mask/lcdinout.h"
 #include "platform/IniFile.h"
-#include "platform/qt/TShape.h"
 #include "platform/qt/TSpinEdit.h"
 #include "platform/qt/guard.h"
 
@@ -200,6 +198,8 @@ TFormNavigator::TFormNavigator(EditorHost& host, QWidget* parent)
   ComboBoxVLX = MakeList(this, "ComboBoxVLX", 32, 332);
   ComboBoxStringLCD = MakeList(this, "ComboBoxStringLCD", 32, 360);
 
+  // SBUp runs SBDownClick and SBDown SBUpClick on purpose: the handlers are
+  // named after the Y value, which grows downward on the screen.
   connect(SBUp, &QToolButton::clicked, this, guarded([this] { SBDownClick(); }));
   connect(SBLeft, &QToolButton::clicked, this, guarded([this] { SBLeftClick(); }));
   connect(SBRight, &QToolButton::clicked, this, guarded([this] { SBRightClick(); }));
@@ -223,6 +223,21 @@ TFormNavigator::TFormNavigator(EditorHost& host, QWidget* parent)
   connect(RadioGroup1Items, &QButtonGroup::idClicked, this,
           guarded([this] { RadioGroup1Click(); }));
 
+  // The mask editor keeps the chosen entries; the lists show them.
+  for (const ElementKind kind : {ElementKind::LcdText, ElementKind::Led, ElementKind::Item}) {
+    connect(ListOf(kind), &QComboBox::currentIndexChanged, this,
+            [this, kind](int index) { Editor().SetEntry(kind, index + 1); });
+  }
+  MaskEditor& editor = Editor();
+  connect(&editor, &MaskEditor::NavigatorSwitchRequested, this,
+          [this](Element element) { Guarded([&] { SwitchTo(element); }); });
+  connect(&editor, &MaskEditor::NavigatorShowRequested, this,
+          [this](Element element) { Guarded([&] { ShowEntry(element); }); });
+  connect(&editor, &MaskEditor::FirstEntriesRequested, this,
+          guarded([this] { ChooseFirstEntries(); }));
+  connect(&editor, &MaskEditor::KeyStepsRequested, this,
+          [this](int dx, int dy, int count) { Guarded([&] { StepByKeys(dx, dy, count); }); });
+
   setFixedSize(148, 393);
 }
 
@@ -235,7 +250,52 @@ TFormNavigator* TFormNavigator::Create(EditorHost& host) {
   return form;
 }
 
+MaskEditor& TFormNavigator::Editor() const { return host_.Editor(); }
+
 int TFormNavigator::RadioGroup1ItemIndex() const { return RadioGroup1Items->checkedId(); }
+
+void TFormNavigator::SetKind(ElementKind kind) { SetRadioGroup1ItemIndex(static_cast<int>(kind)); }
+
+QComboBox* TFormNavigator::ListOf(ElementKind kind) const {
+  switch (kind) {
+    case ElementKind::LcdText: return ComboBoxLCD;
+    case ElementKind::Led: return ComboBoxVLX;
+    case ElementKind::Item: return ComboBoxStringLCD;
+    case ElementKind::None: break;
+  }
+  return nullptr;
+}
+
+void TFormNavigator::ListChange(ElementKind kind) {
+  switch (kind) {
+    case ElementKind::LcdText: ComboBoxLCDChange(); break;
+    case ElementKind::Led: ComboBoxVLXChange(); break;
+    case ElementKind::Item: ComboBoxStringLCDChange(); break;
+    case ElementKind::None: break;
+  }
+}
+
+void TFormNavigator::SwitchTo(const Element& element) {
+  if (QComboBox* list = ListOf(element.kind)) {
+    if (element.number > 0) list->setCurrentIndex(element.number - 1);
+    SetKind(element.kind);
+  }
+  RadioGroup1Click();
+}
+
+void TFormNavigator::ShowEntry(const Element& element) {
+  QComboBox* list = ListOf(element.kind);
+  if (!list || element.number <= 0) return;
+  list->setCurrentIndex(element.number - 1);
+  ListChange(element.kind);
+}
+
+void TFormNavigator::ChooseFirstEntries() {
+  ComboBoxLCD->setCurrentIndex(0);
+  ComboBoxVLX->setCurrentIndex(0);
+  ComboBoxStringLCD->setCurrentIndex(0);
+  ComboBoxLCDChange();
+}
 
 void TFormNavigator::SetRadioGroup1ItemIndex(int index) {
   if (QAbstractButton* item = RadioGroup1Items->button(index)) item->setChecked(true);
@@ -271,7 +331,7 @@ void TFormNavigator::FormShow() {
   for (QComboBox* list : {ComboBoxLCD, ComboBoxVLX, ComboBoxStringLCD})
     list->view()->setMinimumWidth(list->view()->sizeHintForColumn(0) + 24);
   // 4. Every outline from the mask.
-  if (TFormSec* sec = host_.FormSec()) sec->PushMaskToShapes(TFormSec::ShapeGroup::Both);
+  Editor().PlaceOutlines();
   // 5.-7. Entry 1 everywhere, the marker shown, the kind applied.
   ComboBoxLCD->setCurrentIndex(0);
   ComboBoxVLX->setCurrentIndex(0);
@@ -288,6 +348,8 @@ void TFormNavigator::closeEvent(QCloseEvent* event) {
 void TFormNavigator::FormClose() {
   if (closed_) return;
   closed_ = true;
+  for (const ElementKind kind : {ElementKind::LcdText, ElementKind::Led, ElementKind::Item})
+    Editor().SetEntry(kind, 0);
   if (host_.FormNavigator() == this) host_.SetFormNavigator(nullptr);
 }
 
@@ -305,11 +367,7 @@ void TFormNavigator::ComboBoxLCDChange() {
   SEditDY->SetValue(pos.DY);
   const int left = LcdMarkerLeft(pos);
   const int top = LcdMarkerTop(pos, mask.LcdShift);
-  if (TFormSec* sec = host_.FormSec()) {
-    sec->SelectedShape = sec->Shape("LCDText");
-    sec->SelectedShape->move(left, top);
-    sec->SetValuesClick();
-  }
+  Editor().ShowElement({ElementKind::LcdText, i});
   EditNewX->setText(QString::number(left));
   EditNewY->setText(QString::number(top));
 }
@@ -322,11 +380,7 @@ void TFormNavigator::ComboBoxVLXChange() {
   SEditY->SetValue(pos.Y);
   SEditDX->SetValue(0);
   SEditDY->SetValue(0);
-  if (TFormSec* sec = host_.FormSec()) {
-    sec->SelectedShape = sec->Shape("vlxled" + QString::number(n));
-    sec->SelectedShape->move(pos.X, pos.Y);
-    sec->SetValuesClick();
-  }
+  Editor().ShowElement({ElementKind::Led, n});
   EditNewY->setText(QString::number(pos.Y));
   EditNewX->setText(QString::number(pos.X));
 }
@@ -345,16 +399,12 @@ void TFormNavigator::ComboBoxStringLCDChange() {
   SEditW->SetValue(size.Width);
   EditNewY->setText(QString::number(pos.Y));
   EditNewX->setText(QString::number(pos.X));
-  if (TFormSec* sec = host_.FormSec()) {
-    sec->SelectedShape = sec->Shape("Shape_size_" + QString::number(n));
-    sec->SelectedShape->setGeometry(pos.X, pos.Y, size.Width, size.Height);
-    sec->SetValuesClick();
-  }
+  Editor().ShowElement({ElementKind::Item, n});
 }
 
 void TFormNavigator::RadioGroup1Click() {
-  switch (RadioGroup1ItemIndex()) {
-    case 0:
+  switch (static_cast<ElementKind>(RadioGroup1ItemIndex())) {
+    case ElementKind::LcdText:
       EnableDeltaXY();
       DisableWidthHeigth();
       SetListState(ComboBoxLCD, true);
@@ -362,7 +412,7 @@ void TFormNavigator::RadioGroup1Click() {
       SetListState(ComboBoxStringLCD, false);
       ComboBoxLCDChange();
       break;
-    case 1:
+    case ElementKind::Led:
       DisableDeltaXY();
       DisableWidthHeigth();
       SetListState(ComboBoxLCD, false);
@@ -370,7 +420,7 @@ void TFormNavigator::RadioGroup1Click() {
       SetListState(ComboBoxStringLCD, false);
       ComboBoxVLXChange();
       break;
-    case 2:
+    case ElementKind::Item:
       DisableDeltaXY();
       EnableWidthHeigth();
       SetListState(ComboBoxLCD, false);
@@ -378,7 +428,7 @@ void TFormNavigator::RadioGroup1Click() {
       SetListState(ComboBoxStringLCD, true);
       ComboBoxStringLCDChange();
       break;
-    default:
+    case ElementKind::None:
       break;
   }
 }
@@ -409,49 +459,56 @@ void TFormNavigator::DisableWidthHeigth() {
 
 // --- the steps ---------------------------------------------------------------
 
-TFormNavigator::StepKind TFormNavigator::SelectedKind() const {
-  const TFormSec* sec = host_.FormSec();
-  if (!sec || !sec->SelectedShape) return StepKind::None;
-  const QString name = sec->SelectedShape->objectName();
-  if (name == "LCDText") return StepKind::Marker;
-  if (name.contains("Shape")) return StepKind::Item;
-  if (name.contains("vlx")) return StepKind::Led;
-  return StepKind::None;
-}
-
 template <class MarkerStep>
-void TFormNavigator::Step(MarkerStep marker, int dx, int dy) {
-  CockpitMask& mask = Mask();
-  switch (SelectedKind()) {
-    case StepKind::Marker:
+void TFormNavigator::Step(const char* value, MarkerStep marker, int dx, int dy) {
+  const QString run = keyStep_ ? QString("keys") : QString(value);
+  switch (Editor().Selected().kind) {
+    case ElementKind::LcdText:
       if (const int i = Entry(ComboBoxLCD); i > 0) {
-        marker(mask.LcdPos[static_cast<std::size_t>(i)]);
+        Editor().Step({ElementKind::LcdText, i}, run, "Move", [&](CockpitMask& mask) {
+          marker(mask.LcdPos[static_cast<std::size_t>(i)]);
+        });
         ComboBoxLCDChange();
       }
       break;
-    case StepKind::Item:
+    case ElementKind::Item:
       if (const int n = Entry(ComboBoxStringLCD); n > 0) {
-        mask.ItemPos[static_cast<std::size_t>(n)].X += dx;
-        mask.ItemPos[static_cast<std::size_t>(n)].Y += dy;
+        Editor().Step({ElementKind::Item, n}, run, "Move", [&](CockpitMask& mask) {
+          mask.ItemPos[static_cast<std::size_t>(n)].X += dx;
+          mask.ItemPos[static_cast<std::size_t>(n)].Y += dy;
+        });
         ComboBoxStringLCDChange();
       }
       break;
-    case StepKind::Led:
+    case ElementKind::Led:
       if (const int n = Entry(ComboBoxVLX); n > 0) {
-        mask.LedPos[static_cast<std::size_t>(n)].X += dx;
-        mask.LedPos[static_cast<std::size_t>(n)].Y += dy;
+        Editor().Step({ElementKind::Led, n}, run, "Move", [&](CockpitMask& mask) {
+          mask.LedPos[static_cast<std::size_t>(n)].X += dx;
+          mask.LedPos[static_cast<std::size_t>(n)].Y += dy;
+        });
         ComboBoxVLXChange();
       }
       break;
-    case StepKind::None:
+    case ElementKind::None:
       break;
   }
+}
+
+void TFormNavigator::StepByKeys(int dx, int dy, int count) {
+  keyStep_ = true;
+  for (int i = 0; i < count; ++i) {
+    if (dx < 0) SBLeftClick();
+    if (dx > 0) SBRightClick();
+    if (dy < 0) SBDownClick();  // up on the screen
+    if (dy > 0) SBUpClick();
+  }
+  keyStep_ = false;
 }
 
 // The carries compare with the ends exactly: a DX of 6 read from the game
 // steps to 7 and carries nothing.
 void TFormNavigator::SBLeftClick() {
-  Step([](TLcdPos& p) {
+  Step("x", [](TLcdPos& p) {
     if (p.DX == 0) {
       p.X -= 1;
       p.DX = 4;
@@ -462,7 +519,7 @@ void TFormNavigator::SBLeftClick() {
 }
 
 void TFormNavigator::SBRightClick() {
-  Step([](TLcdPos& p) {
+  Step("x", [](TLcdPos& p) {
     if (p.DX == 4) {
       p.X += 1;
       p.DX = 0;
@@ -474,7 +531,7 @@ void TFormNavigator::SBRightClick() {
 
 // Screen y grows downward: "down" lowers Y and moves the element up.
 void TFormNavigator::SBDownClick() {
-  Step([](TLcdPos& p) {
+  Step("y", [](TLcdPos& p) {
     if (p.DY == 0) {
       p.Y -= 1;
       p.DY = 7;
@@ -485,7 +542,7 @@ void TFormNavigator::SBDownClick() {
 }
 
 void TFormNavigator::SBUpClick() {
-  Step([](TLcdPos& p) {
+  Step("y", [](TLcdPos& p) {
     if (p.DY == 7) {
       p.Y += 1;
       p.DY = 0;
@@ -495,41 +552,28 @@ void TFormNavigator::SBUpClick() {
   }, 0, +1);
 }
 
-void TFormNavigator::SEditXTopClick() { Step([](TLcdPos& p) { p.X += 1; }, +1, 0); }
-void TFormNavigator::SEditXBottomClick() { Step([](TLcdPos& p) { p.X -= 1; }, -1, 0); }
-void TFormNavigator::SEditYTopClick() { Step([](TLcdPos& p) { p.Y += 1; }, 0, +1); }
-void TFormNavigator::SEditYBottomClick() { Step([](TLcdPos& p) { p.Y -= 1; }, 0, -1); }
+void TFormNavigator::SEditXTopClick() { Step("x", [](TLcdPos& p) { p.X += 1; }, +1, 0); }
+void TFormNavigator::SEditXBottomClick() { Step("x", [](TLcdPos& p) { p.X -= 1; }, -1, 0); }
+void TFormNavigator::SEditYTopClick() { Step("y", [](TLcdPos& p) { p.Y += 1; }, 0, +1); }
+void TFormNavigator::SEditYBottomClick() { Step("y", [](TLcdPos& p) { p.Y -= 1; }, 0, -1); }
 
 // The size steps act on the entry chosen in the item list; its outline is
 // placed from the mask by the list handler.
-void TFormNavigator::SEditHTopClick() {
+void TFormNavigator::SizeStep(int dWidth, int dHeight) {
   const int n = Entry(ComboBoxStringLCD);
   if (n <= 0) return;
-  Mask().ItemSize[static_cast<std::size_t>(n)].Height += 1;
+  const TMaskSize size = Mask().ItemSize[static_cast<std::size_t>(n)];
+  if ((dWidth < 0 && size.Width <= 0) || (dHeight < 0 && size.Height <= 0)) return;
+  // Every size step is an undo step of its own.
+  Editor().Step({ElementKind::Item, n}, QString(), "Resize",
+                [&](CockpitMask& mask) {
+                  mask.ItemSize[static_cast<std::size_t>(n)].Width += dWidth;
+                  mask.ItemSize[static_cast<std::size_t>(n)].Height += dHeight;
+                });
   ComboBoxStringLCDChange();
 }
 
-void TFormNavigator::SEditHBottomClick() {
-  const int n = Entry(ComboBoxStringLCD);
-  if (n <= 0) return;
-  TMaskSize& size = Mask().ItemSize[static_cast<std::size_t>(n)];
-  if (size.Height <= 0) return;
-  size.Height -= 1;
-  ComboBoxStringLCDChange();
-}
-
-void TFormNavigator::SEditWTopClick() {
-  const int n = Entry(ComboBoxStringLCD);
-  if (n <= 0) return;
-  Mask().ItemSize[static_cast<std::size_t>(n)].Width += 1;
-  ComboBoxStringLCDChange();
-}
-
-void TFormNavigator::SEditWBottomClick() {
-  const int n = Entry(ComboBoxStringLCD);
-  if (n <= 0) return;
-  TMaskSize& size = Mask().ItemSize[static_cast<std::size_t>(n)];
-  if (size.Width <= 0) return;
-  size.Width -= 1;
-  ComboBoxStringLCDChange();
-}
+void TFormNavigator::SEditHTopClick() { SizeStep(0, +1); }
+void TFormNavigator::SEditHBottomClick() { SizeStep(0, -1); }
+void TFormNavigator::SEditWTopClick() { SizeStep(+1, 0); }
+void TFormNavigator::SEditWBottomClick() { SizeStep(-1, 0); }

@@ -4,6 +4,8 @@
 // first and then shows the entry again, which places its outline.
 #include <QWidget>
 
+#include "editor/MaskEditor.h"
+
 class EditorHost;
 class QButtonGroup;
 class QComboBox;
@@ -24,7 +26,8 @@ class TFormNavigator : public QWidget {
   // records it in the host and shows it, which runs FormShow once.
   static TFormNavigator* Create(EditorHost& host);
 
-  // The kind of element: 0 LCD text position, 1 LED, 2 item rectangle.
+  // The kind of element: 0 LCD text position, 1 LED, 2 item rectangle (the
+  // values of ElementKind).
   int RadioGroup1ItemIndex() const;
   void SetRadioGroup1ItemIndex(int index);
 
@@ -79,6 +82,8 @@ class TFormNavigator : public QWidget {
   QGroupBox* RadioGroup1 = nullptr;
   QButtonGroup* RadioGroup1Items = nullptr;
   QComboBox* ComboBoxLCD = nullptr;
+  // Despite the names: ComboBoxVLX lists the 39 LEDs, ComboBoxStringLCD the
+  // 22 item rectangles.
   QComboBox* ComboBoxVLX = nullptr;
   QComboBox* ComboBoxStringLCD = nullptr;
 
@@ -87,16 +92,31 @@ class TFormNavigator : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  enum class StepKind { None, Marker, Item, Led };
-  StepKind SelectedKind() const;
+  MaskEditor& Editor() const;
+  void SetKind(ElementKind kind);
+  QComboBox* ListOf(ElementKind kind) const;
+  void ListChange(ElementKind kind);
   // The entry chosen in a list, numbered from 1; 0 when none is chosen.
   static int Entry(const QComboBox* list);
-  // One step of the selected element: `marker` changes the chosen LCD text
-  // position, `dx`/`dy` move an item rectangle or an LED.
+  // One step of `value` ("x" or "y") of the selected element: `marker`
+  // changes the chosen LCD text position, `dx`/`dy` move an item rectangle
+  // or an LED.
   template <class MarkerStep>
-  void Step(MarkerStep marker, int dx, int dy);
+  void Step(const char* value, MarkerStep marker, int dx, int dy);
+  // One step of the size of the item chosen in the item list; a size never
+  // steps below 0.
+  void SizeStep(int dWidth, int dHeight);
+  // What the mask window asks of the navigator, through the mask editor.
+  void SwitchTo(const Element& element);
+  void ShowEntry(const Element& element);
+  void ChooseFirstEntries();
+  // `count` steps of the arrow buttons by the arrow keys (dx, dy: the screen
+  // direction, -1, 0 or 1).
+  void StepByKeys(int dx, int dy, int count);
 
   EditorHost& host_;
   bool shown_ = false;
   bool closed_ = false;
+  // Arrow-key steps are one undo step however their directions change.
+  bool keyStep_ = false;
 };

@@ -12,7 +12,7 @@
 #include <array>
 
 #include "editor/EditorHost.h"
-#include "editor/navigator.h"
+#include "editor/navigator.h"  // closed with this window
 #include "mask/lcdinout.h"
 #include "platform/IniFile.h"
 #include "platform/qt/TImage.h"
@@ -62,14 +62,11 @@ constexpr std::array<ShapeDesign, 62> kShapeDesigns{{
     {"vlxled38", 247, 128, 4, 14},     {"vlxled39", 247, 144, 4, 14},
 }};
 
-constexpr const char* kItemPrefix = "Shape_size_";
-constexpr const char* kLedPrefix = "vlxled";
-constexpr const char* kMarkerName = "LCDText";
 constexpr int kPictureWidth = 640;
 constexpr int kPictureHeight = 480;
 
-QString ItemShapeName(int n) { return kItemPrefix + QString::number(n); }
-QString LedShapeName(int n) { return kLedPrefix + QString::number(n); }
+Element ItemElement(std::size_t n) { return {ElementKind::Item, static_cast<int>(n)}; }
+Element LedElement(std::size_t n) { return {ElementKind::Led, static_cast<int>(n)}; }
 
 }  // namespace
 
@@ -106,7 +103,17 @@ TFormSec::TFormSec(EditorHost& host, QWidget* parent) : QWidget(parent), host_(h
   connect(BringToFront1, &QAction::triggered, this, guarded([this] { BringToFront1Click(); }));
 
   setFixedSize(kPictureWidth, kPictureHeight);
+
+  MaskEditor& editor = Editor();
+  connect(&editor, &MaskEditor::ElementShown, this,
+          [this](Element element) { Guarded([&] { PlaceShape(element); SetValuesClick(); }); });
+  connect(&editor, &MaskEditor::OutlinesPlacementRequested, this,
+          guarded([this] { PushMaskToShapes(ShapeGroup::Both); }));
+  connect(&editor, &MaskEditor::MaskRestored, this,
+          [this](Element focus) { Guarded([&] { ShowRestoredMask(focus); }); });
 }
+
+MaskEditor& TFormSec::Editor() const { return host_.Editor(); }
 
 void TFormSec::CreateShapes() {
   for (const ShapeDesign& design : kShapeDesigns) {
@@ -116,17 +123,7 @@ void TFormSec::CreateShapes() {
     shape->SetPenColor(Qt::white);
     shape->SetBrushStyle(TShape::BrushStyle::Clear);
     shape->SetShowHint(shape->objectName() != "vlxled25");
-    const int n = NumberOf(shape);
-    switch (KindOf(shape)) {
-      case ShapeKind::Item:
-        shape->SetHint(QString::fromUtf8(ItemNames[n]));
-        break;
-      case ShapeKind::Led:
-        shape->SetHint(QString::fromUtf8(LedNames[n]));
-        break;
-      default:
-        break;
-    }
+    shape->SetHint(ElementName(ElementOfShape(shape->objectName())));  // the marker has none
     shape->OnMouseDown = [this](TShape* s, QMouseEvent* e) { ShapeMouseDown(s, e); };
     shape->OnMouseMove = [this](TShape* s, QMouseEvent* e) { ShapeMouseMove(s, e); };
     shape->OnMouseUp = [this](TShape* s, QMouseEvent* e) { ShapeMouseUp(s, e); };
@@ -143,23 +140,13 @@ TFormSec* TFormSec::Create(EditorHost& host) {
   return form;
 }
 
-TFormSec::ShapeKind TFormSec::KindOf(const TShape* shape) {
-  if (!shape) return ShapeKind::None;
-  const QString name = shape->objectName();
-  if (name.contains(kItemPrefix)) return ShapeKind::Item;
-  if (name.contains(kLedPrefix)) return ShapeKind::Led;
-  if (name.contains(kMarkerName)) return ShapeKind::Marker;
-  return ShapeKind::None;
+TShape* TFormSec::SelectedShape() const {
+  const Element selected = Editor().Selected();
+  return selected.kind == ElementKind::None ? nullptr : Shape(ShapeName(selected));
 }
 
-int TFormSec::NumberOf(const TShape* shape) {
-  if (!shape) return 0;
-  const QString name = shape->objectName();
-  for (const char* prefix : {kItemPrefix, kLedPrefix}) {
-    const int at = name.indexOf(prefix);
-    if (at >= 0) return name.mid(at + static_cast<int>(qstrlen(prefix))).toInt();
-  }
-  return 0;
+void TFormSec::SetSelectedShape(TShape* shape) {
+  Editor().Select(shape ? ElementOfShape(shape->objectName()) : Element{});
 }
 
 void TFormSec::SetPicture(const QImage& picture) {
@@ -198,27 +185,27 @@ void TFormSec::SetValuesClick() {
                                  ? TShape::BrushStyle::Solid
                                  : TShape::BrushStyle::Clear;
   for (TShape* shape : shapes_) {
-    const QString name = shape->objectName();
-    const QColor& colour = name.contains(kItemPrefix)   ? items
-                           : name.contains(kMarkerName) ? marker
-                                                        : leds;
+    const ElementKind kind = ElementOfShape(shape->objectName()).kind;
+    const QColor& colour = kind == ElementKind::Item      ? items
+                           : kind == ElementKind::LcdText ? marker
+                                                          : leds;
     shape->SetPenColor(colour);
     shape->SetBrushColor(colour);
     shape->SetPenStyle(pen);
     shape->SetBrushStyle(brush);
   }
-  if (SelectedShape) {
-    SelectedShape->SetPenColor(selected);
-    SelectedShape->SetBrushColor(selected);
-    SelectedShape->SetBrushStyle(selectedBrush);
+  if (TShape* shape = SelectedShape()) {
+    shape->SetPenColor(selected);
+    shape->SetBrushColor(selected);
+    shape->SetBrushStyle(selectedBrush);
   }
   RefreshSizesClick();
 }
 
 void TFormSec::RefreshSizesClick() {
   for (std::size_t n = 1; n <= kLedCount; ++n) {
-    const TShape* item = Shape(ItemShapeName(LedSizeItem[n]));
-    SetShapeSize(Shape(LedShapeName(static_cast<int>(n))), item->width(), item->height());
+    const TShape* item = Shape(ShapeName({ElementKind::Item, LedSizeItem[n]}));
+    SetShapeSize(Shape(ShapeName(LedElement(n))), item->width(), item->height());
   }
 }
 
@@ -232,7 +219,7 @@ void TFormSec::PushMaskToShapes(ShapeGroup group) {
   const CockpitMask& mask = Mask();
   if (group != ShapeGroup::Leds) {
     for (std::size_t n = 1; n <= kItemCount; ++n) {
-      TShape* shape = Shape(ItemShapeName(static_cast<int>(n)));
+      TShape* shape = Shape(ShapeName(ItemElement(n)));
       shape->setGeometry(mask.ItemPos[n].X, mask.ItemPos[n].Y, mask.ItemSize[n].Width,
                          mask.ItemSize[n].Height);
       shape->SetHint(QString::fromUtf8(ItemNames[n]));
@@ -240,21 +227,58 @@ void TFormSec::PushMaskToShapes(ShapeGroup group) {
   }
   if (group != ShapeGroup::Items) {
     for (std::size_t n = 1; n <= kLedCount; ++n) {
-      TShape* shape = Shape(LedShapeName(static_cast<int>(n)));
+      TShape* shape = Shape(ShapeName(LedElement(n)));
       shape->move(mask.LedPos[n].X, mask.LedPos[n].Y);
       shape->SetHint(QString::fromUtf8(LedNames[n]));
     }
   }
 }
 
+void TFormSec::PlaceShape(const Element& element) {
+  TShape* shape = Shape(ShapeName(element));
+  if (!shape) return;
+  const CockpitMask& mask = Mask();
+  const auto n = static_cast<std::size_t>(element.number);
+  switch (element.kind) {
+    case ElementKind::LcdText:
+      if (n >= 1 && n <= kLcdCount)
+        shape->move(LcdMarkerLeft(mask.LcdPos[n]), LcdMarkerTop(mask.LcdPos[n], mask.LcdShift));
+      break;
+    case ElementKind::Led:
+      if (n >= 1 && n <= kLedCount) shape->move(mask.LedPos[n].X, mask.LedPos[n].Y);
+      break;
+    case ElementKind::Item:
+      if (n >= 1 && n <= kItemCount)
+        shape->setGeometry(mask.ItemPos[n].X, mask.ItemPos[n].Y, mask.ItemSize[n].Width,
+                           mask.ItemSize[n].Height);
+      break;
+    case ElementKind::None:
+      break;
+  }
+}
+
+void TFormSec::ShowRestoredMask(const Element& focus) {
+  PushMaskToShapes(ShapeGroup::Both);
+  PlaceShape({ElementKind::LcdText, Editor().Entry(ElementKind::LcdText)});
+  if (focus.kind != ElementKind::None) {
+    Editor().Select(focus);
+    PlaceShape(focus);
+  }
+  SetValuesClick();
+  // The navigator, when there is one, shows the element next (for a whole
+  // mask, the entry of the kind it shows).
+  Editor().SwitchNavigatorTo(focus);
+}
+
 void TFormSec::SendToBack1Click() {
-  if (!SelectedShape) return;
-  SelectedShape->lower();
+  TShape* shape = SelectedShape();
+  if (!shape) return;
+  shape->lower();
   Image1->lower();
 }
 
 void TFormSec::BringToFront1Click() {
-  if (SelectedShape) SelectedShape->raise();
+  if (TShape* shape = SelectedShape()) shape->raise();
 }
 
 void TFormSec::showEvent(QShowEvent* event) {
@@ -273,7 +297,7 @@ void TFormSec::showEvent(QShowEvent* event) {
 }
 
 void TFormSec::FormShow() {
-  SelectedShape = nullptr;
+  Editor().Select({});
   SetValuesClick();
 }
 
@@ -286,6 +310,7 @@ void TFormSec::FormClose() {
   if (closed_) return;
   closed_ = true;
   dragShape_ = nullptr;
+  Editor().Reset();
   host_.EnterNoCockpitState();
   if (QWidget* damage = host_.FormDamage()) {
     host_.SetFormDamage(nullptr);
@@ -380,27 +405,11 @@ void TFormSec::Image1DragOver(TShape* dragged, QPoint pointInPicture) {
 }
 
 void TFormSec::ItemStartDrag(TShape* shape) {
-  SelectedShape = shape;
+  const Element element = ElementOfShape(shape->objectName());
+  Editor().Select(element);
   shape->raise();
-  if (TFormNavigator* navigator = host_.FormNavigator()) {
-    const int n = NumberOf(shape);
-    switch (KindOf(shape)) {
-      case ShapeKind::Item:
-        navigator->ComboBoxStringLCD->setCurrentIndex(n - 1);
-        navigator->SetRadioGroup1ItemIndex(2);
-        break;
-      case ShapeKind::Led:
-        navigator->ComboBoxVLX->setCurrentIndex(n - 1);
-        navigator->SetRadioGroup1ItemIndex(1);
-        break;
-      case ShapeKind::Marker:
-        navigator->SetRadioGroup1ItemIndex(0);
-        break;
-      case ShapeKind::None:
-        break;
-    }
-    navigator->RadioGroup1Click();
-  }
+  // The marker keeps the LCD entry already chosen.
+  Editor().SwitchNavigatorTo(element);
   host_.SetStatusPanel(1, shape->Hint());
   SetValuesClick();
 }
@@ -409,91 +418,33 @@ void TFormSec::ItemEndDrag(TShape* shape) {
   // A press and release that left the shape where it stood writes nothing:
   // a click selects, it never moves an element.
   const bool moved = shape->pos() != dragStart_;
-  CockpitMask& mask = Mask();
-  TFormNavigator* navigator = host_.FormNavigator();
-  const int n = NumberOf(shape);
-  switch (KindOf(shape)) {
-    case ShapeKind::Item:
-      if (n > 0 && n <= static_cast<int>(kItemCount)) {
-        if (moved) {
-          mask.ItemPos[n].Y = shape->y();
-          mask.ItemPos[n].X = shape->x();
-          mask.ItemSize[n].Height = shape->height();
-          mask.ItemSize[n].Width = shape->width();
-        }
-        if (navigator) {
-          navigator->ComboBoxStringLCD->setCurrentIndex(n - 1);
-          navigator->ComboBoxStringLCDChange();
-        }
-      }
-      break;
-    case ShapeKind::Led:
-      if (n > 0 && n <= static_cast<int>(kLedCount)) {
-        if (moved) {
-          mask.LedPos[n].Y = shape->y();
-          mask.LedPos[n].X = shape->x();
-        }
-        if (navigator) {
-          navigator->ComboBoxVLX->setCurrentIndex(n - 1);
-          navigator->ComboBoxVLXChange();
-        }
-      }
-      break;
-    case ShapeKind::Marker:
-      if (navigator) {
-        const int index = navigator->ComboBoxLCD->currentIndex();
-        if (moved && index >= 0)
-          mask.LcdPos[static_cast<std::size_t>(index) + 1] =
-              LcdMarkerFromDrop(shape->x(), shape->y(), mask.LcdShift);
-        navigator->ComboBoxLCDChange();
-      }
-      break;
-    case ShapeKind::None:
-      break;
+  Element element = ElementOfShape(shape->objectName());
+  // The marker stands for the LCD entry chosen in the navigator; without
+  // one there is no entry to write.
+  if (element.kind == ElementKind::LcdText) element.number = Editor().Entry(ElementKind::LcdText);
+  if (element.number > 0) {
+    if (moved) Editor().Drop(element, shape->pos(), shape->size());
+    Editor().ShowInNavigator(element);
   }
   host_.SetStatusPanel(3, QString());
   host_.SetStatusPanel(5, QString());
 }
 
 void TFormSec::Image1MouseUp(TShape* shape, Qt::MouseButton button) {
-  if (button != Qt::RightButton || !SelectedShape) {
+  if (button != Qt::RightButton || !SelectedShape()) {
     noneselected1->setText("<none selected>");
     return;
   }
-  SelectedShape = shape;
+  Element element = ElementOfShape(shape->objectName());
+  Editor().Select(element);
   host_.SetStatusPanel(1, shape->Hint());
   SetValuesClick();
-  if (TFormNavigator* navigator = host_.FormNavigator()) {
-    const int n = NumberOf(shape);
-    switch (KindOf(shape)) {
-      case ShapeKind::Item:
-        if (n > 0) {
-          navigator->ComboBoxStringLCD->setCurrentIndex(n - 1);
-          navigator->ComboBoxStringLCDChange();
-          noneselected1->setText(navigator->ComboBoxStringLCD->currentText());
-          navigator->SetRadioGroup1ItemIndex(2);
-          navigator->RadioGroup1Click();
-        }
-        break;
-      case ShapeKind::Led:
-        if (n > 0) {
-          navigator->ComboBoxVLX->setCurrentIndex(n - 1);
-          navigator->ComboBoxVLXChange();
-          noneselected1->setText(navigator->ComboBoxVLX->currentText());
-          navigator->SetRadioGroup1ItemIndex(1);
-          navigator->RadioGroup1Click();
-        }
-        break;
-      case ShapeKind::Marker:
-        navigator->ComboBoxLCDChange();
-        noneselected1->setText(navigator->ComboBoxLCD->currentText());
-        navigator->SetRadioGroup1ItemIndex(0);
-        navigator->RadioGroup1Click();
-        break;
-      case ShapeKind::None:
-        break;
-    }
-  }
+  if (element.kind == ElementKind::LcdText) element.number = Editor().Entry(ElementKind::LcdText);
+  // The navigator shows the element, then takes its kind; the menu's first
+  // item names it as the navigator's list does.
+  Editor().ShowInNavigator(element);
+  if (host_.FormNavigator()) noneselected1->setText(ElementName(element));
+  Editor().SwitchNavigatorTo({element.kind, 0});
   // At the shape's bottom centre, on the screen.
   const QPoint at = shape->mapToGlobal(QPoint(shape->width() / 2, shape->height()));
   if (PopupHook)

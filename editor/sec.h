@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "editor/MaskEditor.h"
 #include "platform/qt/TImage.h"
 
 class EditorHost;
@@ -28,10 +29,6 @@ class TFormSec : public QWidget {
   static TFormSec* Create(EditorHost& host);
 
   enum class ShapeGroup { Items, Leds, Both };
-  enum class ShapeKind { None, Marker, Item, Led };
-  // The kind of a shape by its name, and the element number after the prefix.
-  static ShapeKind KindOf(const TShape* shape);
-  static int NumberOf(const TShape* shape);
 
   // Puts `picture` at 100 % into the picture area, places the area at 0,0
   // with 640 x 480 and fits the window's client area to it. A null picture
@@ -73,7 +70,11 @@ class TFormSec : public QWidget {
   QAction* N1 = nullptr;
   QAction* SendToBack1 = nullptr;
   QAction* BringToFront1 = nullptr;
-  TShape* SelectedShape = nullptr;
+
+  // The outline of the element being edited (kept by the mask editor), or
+  // nullptr.
+  TShape* SelectedShape() const;
+  void SetSelectedShape(TShape* shape);
 
   // How PopupMenu1 is opened at a screen point; replaceable so that a test
   // can see the point without a menu on screen. Unset: QMenu::popup.
@@ -84,7 +85,14 @@ class TFormSec : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  MaskEditor& Editor() const;
   void CreateShapes();
+  // The outline of `element` placed from the mask; the marker for the LCD
+  // position it carries.
+  void PlaceShape(const Element& element);
+  // An undo or redo put the mask back: every outline from the mask, then the
+  // element it was about selected.
+  void ShowRestoredMask(const Element& focus);
   void ShapeMouseDown(TShape* shape, QMouseEvent* event);
   void ShapeMouseMove(TShape* shape, QMouseEvent* event);
   void ShapeMouseUp(TShape* shape, QMouseEvent* event);

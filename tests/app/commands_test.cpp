@@ -50,7 +50,7 @@ class CommandsTest : public CockpitTest {
     nav->ComboBoxVLX->setCurrentIndex(4);
     nav->ComboBoxStringLCD->setCurrentIndex(4);
     nav->ComboBoxVLXChange();
-    ASSERT_EQ(main.FormSec()->SelectedShape, S("vlxled5"));
+    ASSERT_EQ(main.FormSec()->SelectedShape(), S("vlxled5"));
   }
   void ExpectOutlinesAt(const CockpitMask& mask) {
     for (std::size_t n = 1; n <= kItemCount; ++n)
@@ -85,7 +85,7 @@ TEST_F(CommandsTest, LoadMaskFromLcdFilePlacesEveryOutlineAndSelectsLcdTextOne) 
   EXPECT_EQ(nav->ComboBoxLCD->currentIndex(), 0);
   EXPECT_EQ(nav->ComboBoxVLX->currentIndex(), 0);
   EXPECT_EQ(nav->ComboBoxStringLCD->currentIndex(), 0);
-  EXPECT_EQ(main.FormSec()->SelectedShape, S("LCDText"));
+  EXPECT_EQ(main.FormSec()->SelectedShape(), S("LCDText"));
   const TLcdPos first = OtherMask().LcdPos[1];
   EXPECT_EQ(S("LCDText")->pos(),
             QPoint(LcdMarkerLeft(first), LcdMarkerTop(first, OtherMask().LcdShift)));
@@ -108,7 +108,7 @@ TEST_F(CommandsTest, FailedOrCancelledLcdLoadLeavesEveryOutlineInPlace) {
   EXPECT_EQ(sink.messages.size(), 1u);
   EXPECT_EQ(Outlines(), before);
   EXPECT_EQ(Mask(), mask);
-  EXPECT_EQ(main.FormSec()->SelectedShape, S("vlxled5"));
+  EXPECT_EQ(main.FormSec()->SelectedShape(), S("vlxled5"));
   EXPECT_EQ(main.FormNavigator()->ComboBoxVLX->currentIndex(), 4);
 }
 

@@ -182,7 +182,7 @@ TEST_F(ConfigureTest, OkSetsTheMainColourListAndRefreshesALoadedCockpit) {
   // A refresh shows in the selected outline: it takes `Options`/`Color`.
   TFormSec* sec = TFormSec::Create(Main());
   TShape* marker = sec->Shape("LCDText");
-  sec->SelectedShape = marker;
+  sec->SetSelectedShape(marker);
   const QColor untouched(1, 2, 3);
   Main().LoadedState();
 

@@ -114,7 +114,7 @@ TEST_F(LoadingTest, PictureIsShownWithItsOwnColoursUnderTheGameMask) {
             QRect(known.ItemPos[3].X, known.ItemPos[3].Y, known.ItemSize[3].Width,
                   known.ItemSize[3].Height));
   EXPECT_EQ(S("vlxled12")->pos(), QPoint(known.LedPos[12].X, known.LedPos[12].Y));
-  EXPECT_EQ(sec->SelectedShape, S("LCDText"));
+  EXPECT_EQ(sec->SelectedShape(), S("LCDText"));
 
   // The loaded state, and the next picture dialog opens where this one was.
   EXPECT_TRUE(main.CockpitLoaded);

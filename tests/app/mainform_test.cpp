@@ -248,7 +248,7 @@ TEST_F(MainFormTest, ChoosingAColourWritesIt) {
 TEST_F(MainFormTest, ColourChangeRefreshesAnOpenMaskWindow) {
   TFormSec* sec = TFormSec::Create(main);
   TShape* led = sec->Shape("vlxled4");
-  sec->SelectedShape = led;
+  sec->SetSelectedShape(led);
   led->SetPenColor(QColor(1, 2, 3));
   main.ColorComboBox1->SetColorValue(65535);  // Yellow
   EXPECT_EQ(led->PenColor(), QColor(255, 255, 0));

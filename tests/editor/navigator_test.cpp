@@ -178,7 +178,7 @@ TEST_F(EditorTest, TheKindDecidesWhatIsEnabled) {
     EXPECT_TRUE(nav->SEditX->isEnabled());
     EXPECT_TRUE(nav->SEditY->isEnabled());
     EXPECT_TRUE(nav->SBLeft->isEnabled());
-    EXPECT_EQ(sec->SelectedShape, S(s.selected));
+    EXPECT_EQ(sec->SelectedShape(), S(s.selected));
   }
   // Item kind shows the size; the LED kind zeroes and disables it again.
   QTest::mouseClick(nav->RadioGroup1Items->button(2), Qt::LeftButton, {}, QPoint(8, 10));
@@ -236,7 +236,7 @@ TEST_F(EditorTest, ChoosingInTheListsSelectsTheElement) {
   nav->ComboBoxVLX->setFocus();
   QTest::keyClick(nav->ComboBoxVLX, Qt::Key_Down);
   EXPECT_EQ(nav->ComboBoxVLX->currentIndex(), 1);
-  EXPECT_EQ(sec->SelectedShape, S("vlxled2"));
+  EXPECT_EQ(sec->SelectedShape(), S("vlxled2"));
   EXPECT_EQ(nav->SEditX->Value(), KnownMask().LedPos[2].X);
   EXPECT_EQ(nav->EditNewY->text(), QString::number(KnownMask().LedPos[2].Y));
   EXPECT_EQ(host.panels[1], "before");
@@ -244,7 +244,7 @@ TEST_F(EditorTest, ChoosingInTheListsSelectsTheElement) {
   QTest::mouseClick(nav->RadioGroup1Items->button(2), Qt::LeftButton, {}, QPoint(8, 10));
   nav->ComboBoxStringLCD->setFocus();
   QTest::keyClick(nav->ComboBoxStringLCD, Qt::Key_Down);
-  EXPECT_EQ(sec->SelectedShape, S("Shape_size_2"));
+  EXPECT_EQ(sec->SelectedShape(), S("Shape_size_2"));
   EXPECT_EQ(nav->SEditW->Value(), KnownMask().ItemSize[2].Width);
   EXPECT_EQ(host.panels[1], "before");
 
@@ -252,7 +252,7 @@ TEST_F(EditorTest, ChoosingInTheListsSelectsTheElement) {
   nav->ComboBoxLCD->setFocus();
   QTest::keyClick(nav->ComboBoxLCD, Qt::Key_Down);
   EXPECT_EQ(host.panels[1], "LCDText : [ pos for fuel data (race) 2");
-  EXPECT_EQ(sec->SelectedShape, S("LCDText"));
+  EXPECT_EQ(sec->SelectedShape(), S("LCDText"));
   // The selected outline takes the selection colour.
   IniFile().WriteInteger("Options", "Color", 0x00FF00);
   QTest::keyClick(nav->ComboBoxLCD, Qt::Key_Up);
@@ -362,7 +362,7 @@ TEST_F(EditorTest, ItemAndLedStepsMoveOnePixel) {
       EXPECT_EQ(after.X, before.X + c.dx);
       EXPECT_EQ(after.Y, before.Y + c.dy);
       EXPECT_EQ(shape->pos(), QPoint(after.X, after.Y));
-      EXPECT_EQ(sec->SelectedShape, shape);
+      EXPECT_EQ(sec->SelectedShape(), shape);
       EXPECT_EQ(nav->SEditX->Value(), after.X);
       EXPECT_EQ(nav->EditNewY->text(), QString::number(after.Y));
     }
@@ -373,7 +373,7 @@ TEST_F(EditorTest, ItemAndLedStepsMoveOnePixel) {
 }
 
 TEST_F(EditorTest, StepsDoNothingWithoutASelectedShape) {
-  sec->SelectedShape = nullptr;
+  sec->SetSelectedShape(nullptr);
   const CockpitMask before = Mask();
   for (QWidget* b : {static_cast<QWidget*>(nav->SBLeft), static_cast<QWidget*>(nav->SBDown),
                      static_cast<QWidget*>(nav->SEditX->TopButton())})

@@ -62,11 +62,12 @@ TEST(FormSecDesign, ShapesStandInTheirDesignPlacesAndOrder) {
 
   // Names tell kind and number; hints are the element names, and two
   // shapes never show a tooltip.
-  EXPECT_EQ(TFormSec::KindOf(form.Shape("Shape_size_12")), TFormSec::ShapeKind::Item);
-  EXPECT_EQ(TFormSec::NumberOf(form.Shape("Shape_size_12")), 12);
-  EXPECT_EQ(TFormSec::KindOf(form.Shape("vlxled7")), TFormSec::ShapeKind::Led);
-  EXPECT_EQ(TFormSec::NumberOf(form.Shape("vlxled7")), 7);
-  EXPECT_EQ(TFormSec::KindOf(form.Shape("LCDText")), TFormSec::ShapeKind::Marker);
+  EXPECT_EQ(ElementOfShape("Shape_size_12"), (Element{ElementKind::Item, 12}));
+  EXPECT_EQ(ElementOfShape("vlxled7"), (Element{ElementKind::Led, 7}));
+  EXPECT_EQ(ElementOfShape("LCDText").kind, ElementKind::LcdText);
+  EXPECT_EQ(ElementOfShape("Image1").kind, ElementKind::None);
+  for (TShape* shape : form.Shapes())
+    EXPECT_EQ(ShapeName(ElementOfShape(shape->objectName())), shape->objectName());
   EXPECT_EQ(form.Shape("Shape_size_3")->toolTip(), "Suggested gear");
   EXPECT_EQ(form.Shape("vlxled33")->toolTip(), "Right Rear Wheel");
   EXPECT_EQ(form.Shape("vlxled25")->Hint(), "Pit Indicator");
@@ -98,7 +99,7 @@ TEST_F(EditorTest, ShapesArePlacedFromTheMaskWhenTheNavigatorOpens) {
   }
   // LCD entry 1 (X 3, DX 2, Y 20, DY 5, LcdShift 0) stands at 34, 31.
   EXPECT_EQ(S("LCDText")->geometry(), QRect(34, 31, 50, 15));
-  EXPECT_EQ(sec->SelectedShape, S("LCDText"));
+  EXPECT_EQ(sec->SelectedShape(), S("LCDText"));
   EXPECT_EQ(nav->EditNewX->text(), "34");
   EXPECT_EQ(nav->EditNewY->text(), "31");
   // The picture area and the client area are the picture's 640 x 480.
@@ -150,7 +151,7 @@ TEST_F(EditorTest, ColourRefreshReadsTheSettingsEveryTime) {
   settings.WriteInteger("Options", "BackColor3", 0xFFFFFF);  // white
   settings.WriteInteger("Mask", "Background", 1);
   settings.WriteInteger("Mask", "SelBackground", 0);
-  sec->SelectedShape = S("Shape_size_4");
+  sec->SetSelectedShape(S("Shape_size_4"));
   sec->SetValuesClick();
 
   EXPECT_EQ(S("vlxled3")->PenColor(), QColor(0, 0, 255));
@@ -214,7 +215,7 @@ TEST_F(EditorTest, DraggingAnItemKeepsItsGrabPointAndWritesTheMask) {
   QTest::mousePress(Window(), Qt::LeftButton, {}, InWindow(item, grab));
   // The press alone moves nothing; it selects, raises and switches the navigator.
   EXPECT_EQ(item->pos(), start);
-  EXPECT_EQ(sec->SelectedShape, item);
+  EXPECT_EQ(sec->SelectedShape(), item);
   EXPECT_EQ(sec->StackingOrder().last(), "Shape_size_5");
   EXPECT_EQ(nav->RadioGroup1ItemIndex(), 2);
   EXPECT_EQ(nav->ComboBoxStringLCD->currentIndex(), 4);
@@ -315,7 +316,7 @@ TEST_F(EditorTest, AClickSelectsAndNeverMovesAnElement) {
     const QPoint place = shape->pos();
     const QPoint at = InWindow(shape, {3, 2});
     QTest::mousePress(Window(), Qt::LeftButton, {}, at);
-    EXPECT_EQ(sec->SelectedShape, shape);
+    EXPECT_EQ(sec->SelectedShape(), shape);
     EXPECT_EQ(sec->StackingOrder().last(), c.shape);
     EXPECT_EQ(nav->RadioGroup1ItemIndex(), c.kind);
     EXPECT_EQ(c.list->currentIndex(), c.entry);
@@ -385,7 +386,7 @@ TEST_F(EditorTest, RightButtonSelectsAndOpensTheMenuAtTheShape) {
     TShape* shape = S(c.shape);
     const QPoint place = shape->pos();
     Click(shape, Qt::RightButton, {2, 2});
-    EXPECT_EQ(sec->SelectedShape, shape);
+    EXPECT_EQ(sec->SelectedShape(), shape);
     EXPECT_EQ(nav->RadioGroup1ItemIndex(), c.kind);
     EXPECT_EQ(sec->noneselected1->text(), c.caption);
     EXPECT_EQ(host.panels[1], c.panel);
@@ -404,14 +405,14 @@ TEST_F(EditorTest, NoMenuWithoutASelectionOrForAnotherButton) {
   Click(S("vlxled8"), Qt::MiddleButton, {1, 1});
   EXPECT_TRUE(popups.empty());
   EXPECT_EQ(sec->noneselected1->text(), "<none selected>");
-  EXPECT_EQ(sec->SelectedShape, S("LCDText"));
+  EXPECT_EQ(sec->SelectedShape(), S("LCDText"));
 
   sec->noneselected1->setText("Gear");
-  sec->SelectedShape = nullptr;
+  sec->SetSelectedShape(nullptr);
   Click(S("vlxled8"), Qt::RightButton, {1, 1});
   EXPECT_TRUE(popups.empty());
   EXPECT_EQ(sec->noneselected1->text(), "<none selected>");
-  EXPECT_EQ(sec->SelectedShape, nullptr);
+  EXPECT_EQ(sec->SelectedShape(), nullptr);
 }
 
 TEST_F(EditorTest, TheMenuOpensWithoutBlocking) {
@@ -428,7 +429,7 @@ TEST_F(EditorTest, TheMenuOpensWithoutBlocking) {
 }
 
 TEST_F(EditorTest, SendToBackAndBringToFront) {
-  sec->SelectedShape = S("vlxled39");
+  sec->SetSelectedShape(S("vlxled39"));
   sec->SendToBack1->trigger();
   QStringList order = sec->StackingOrder();
   EXPECT_EQ(order[0], "Image1");
@@ -443,13 +444,13 @@ TEST_F(EditorTest, SendToBackAndBringToFront) {
   Mask().LedPos[1] = {300, 300};
   Mask().LedPos[2] = {302, 302};
   sec->PushMaskToShapes(TFormSec::ShapeGroup::Leds);
-  sec->SelectedShape = S("vlxled2");
+  sec->SetSelectedShape(S("vlxled2"));
   sec->BringToFront1->trigger();
   sec->SendToBack1->trigger();
   Click(S("vlxled1"), Qt::LeftButton, {4, 4});  // a point both cover
-  EXPECT_EQ(sec->SelectedShape, S("vlxled1"));
+  EXPECT_EQ(sec->SelectedShape(), S("vlxled1"));
 
-  sec->SelectedShape = nullptr;
+  sec->SetSelectedShape(nullptr);
   order = sec->StackingOrder();
   sec->SendToBack1->trigger();
   sec->BringToFront1->trigger();
@@ -523,7 +524,7 @@ TEST_F(EditorTest, ADragWhoseReleaseWasLostEndsAtTheNextPress) {
     ASSERT_EQ(led->pos(), start + QPoint(30, 20));
     Click(S("vlxled6"), c.next, {1, 1});
     EXPECT_EQ(Mask().LedPos[5], (TMaskPoint{start.x() + 30, start.y() + 20}));
-    EXPECT_EQ(sec->SelectedShape, S("vlxled6"));
+    EXPECT_EQ(sec->SelectedShape(), S("vlxled6"));
     EXPECT_EQ(nav->ComboBoxVLX->currentIndex(), 5);
     EXPECT_EQ(Mask().LedPos[6], KnownMask().LedPos[6]);
     EXPECT_EQ(popups.size(), static_cast<std::size_t>(c.menus));
@@ -541,7 +542,7 @@ TEST_F(EditorTest, WithoutANavigatorTheMaskWindowStillSelectsAndMoves) {
   // A right-button release selects and opens the menu all the same.
   TShape* item = S("Shape_size_9");
   Click(item, Qt::RightButton, {2, 2});
-  EXPECT_EQ(sec->SelectedShape, item);
+  EXPECT_EQ(sec->SelectedShape(), item);
   EXPECT_EQ(host.panels[1], "Font");
   ASSERT_EQ(popups.size(), 1u);
   EXPECT_EQ(item->PenColor(), ColorFromValue(255));
@@ -559,18 +560,18 @@ TEST_F(EditorTest, WithoutANavigatorTheMaskWindowStillSelectsAndMoves) {
   Drag(marker, {2, 2}, {QPoint(302, 402)});
   EXPECT_EQ(Mask(), before);
   EXPECT_EQ(marker->pos(), QPoint(300, 400));
-  EXPECT_EQ(sec->SelectedShape, marker);
+  EXPECT_EQ(sec->SelectedShape(), marker);
   EXPECT_EQ(host.panels[3], "");
 }
 
 TEST_F(EditorTest, ShowingTheMaskWindowAgainClearsTheSelectionAndRefreshes) {
-  ASSERT_EQ(sec->SelectedShape, S("LCDText"));
+  ASSERT_EQ(sec->SelectedShape(), S("LCDText"));
   IniFile().WriteInteger("Options", "BackColor3", 0x00FFFF);  // yellow
   IniFile().WriteInteger("Options", "Color", 0xFF0000);       // blue
   QWidget* frame = EditorFrame(sec);
   frame->hide();
   frame->show();
-  EXPECT_EQ(sec->SelectedShape, nullptr);
+  EXPECT_EQ(sec->SelectedShape(), nullptr);
   // No selection: the marker takes the marker colour, not the selection's.
   EXPECT_EQ(S("LCDText")->PenColor(), QColor(255, 255, 0));
   // And the steps of the navigator have nothing to act on.

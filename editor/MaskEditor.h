@@ -1,0 +1,113 @@
+#pragma once
+// The one owner of "the element being edited" and of every change that the
+// editing windows make to the mask. The mask window and the navigator never
+// drive each other: each turns the user's actions into calls here, and each
+// shows what this object reports back through its signals. A window that is
+// not open hears nothing, which is how every step that involves the
+// navigator is left out while there is none.
+//
+// Every change is one step on the undo stack; the stack's clean state says
+// whether the mask still matches what was last loaded or written out.
+#include <QObject>
+#include <QRect>
+#include <QString>
+#include <QUndoStack>
+#include <array>
+#include <functional>
+
+struct CockpitMask;
+
+// The kind of an element. The values are the navigator's radio items.
+enum class ElementKind { None = -1, LcdText = 0, Led = 1, Item = 2 };
+
+// An element: an LED or item rectangle with its number, or the LCD text
+// marker with the LCD text position it stands for (0: none chosen).
+struct Element {
+  ElementKind kind = ElementKind::None;
+  int number = 0;
+  bool operator==(const Element&) const = default;
+};
+
+// The one spelling of the shape names: "LCDText", "Shape_size_" n, "vlxled" n.
+QString ShapeName(const Element& element);
+// The one classifier of shape names: a name containing "Shape_size_" is an
+// item rectangle, one containing "vlxled" an LED, one containing "LCDText"
+// the marker; the digits after the prefix are the number (0 for the marker).
+Element ElementOfShape(const QString& name);
+// The element's name in its table ("Aid 1 LED", "Gear", an LCD position).
+QString ElementName(const Element& element);
+
+class MaskEditor : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit MaskEditor(QObject* parent = nullptr);
+  ~MaskEditor() override;
+
+  // --- the element being edited -------------------------------------------
+  Element Selected() const { return selected_; }
+  void Select(const Element& element);
+  // The entry chosen in the navigator's list of `kind`, numbered from 1;
+  // 0 while no navigator shows that list.
+  int Entry(ElementKind kind) const;
+  void SetEntry(ElementKind kind, int entry);
+
+  // --- what the windows ask of each other ------------------------------------
+  // The navigator takes the kind of `element`, chooses its number in that
+  // kind's list first when it is above 0, and applies the kind.
+  void SwitchNavigatorTo(const Element& element);
+  // The navigator chooses `element` in its list and shows it.
+  void ShowInNavigator(const Element& element);
+  // The navigator chooses entry 1 in all three lists and shows LCD entry 1.
+  void ChooseFirstEntries();
+  // The navigator has shown `element`: it is the selected one; its outline
+  // is placed from the mask and the colours are refreshed.
+  void ShowElement(const Element& element);
+  // Every item and LED outline is placed from the mask.
+  void PlaceOutlines();
+  // The selected element moves `count` steps of the navigator's arrow
+  // buttons in the screen direction dx, dy (each -1, 0 or 1).
+  void StepByKeys(int dx, int dy, int count);
+
+  // --- changes to the mask, each one undo step --------------------------------
+  // A dragged outline dropped with its top-left corner at `place` (picture
+  // pixels) and `size`: an item takes both, an LED its place, the marker the
+  // LCD entry its drop converts to. Returns whether the mask changed.
+  bool Drop(const Element& element, QPoint place, QSize size);
+  // One step of a value of `element`, applied to the mask. Steps of the same
+  // `value` of the same element that follow each other are one undo step.
+  void Step(const Element& element, const QString& value, const QString& text,
+            const std::function<void(CockpitMask&)>& change);
+  // A whole-mask transfer has replaced `before` with the mask as it now is.
+  void RecordWholeMask(const QString& text, const CockpitMask& before);
+  // The mask now matches what was loaded, saved or exported.
+  void MarkClean();
+  bool IsModified() const;
+  QUndoStack* UndoStack() { return &undoStack_; }
+  // The editing ends (the mask window closes): no steps, clean, no selection.
+  void Reset();
+
+ signals:
+  void NavigatorSwitchRequested(Element element);
+  void NavigatorShowRequested(Element element);
+  void FirstEntriesRequested();
+  void ElementShown(Element element);
+  void OutlinesPlacementRequested();
+  void KeyStepsRequested(int dx, int dy, int count);
+  // An undo or a redo has put `focus`'s values (or the whole mask) back.
+  void MaskRestored(Element focus);
+  void ModifiedChanged(bool modified);
+
+ private:
+  friend class MaskChange;
+  void Push(const QString& text, const CockpitMask& before, const Element& focus,
+            const QString& mergeKey);
+  bool MayMerge() const { return !mergeBroken_; }
+
+  Element selected_;
+  std::array<int, 3> entries_{};
+  QUndoStack undoStack_;
+  bool pushing_ = false;
+  // An undo or redo between two steps keeps them apart.
+  bool mergeBroken_ = true;
+};
