@@ -1,9 +1,14 @@
 #include "platform/fileio.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "platform/paths.h"
@@ -36,7 +41,8 @@ int IoErrorFromErrno(int err) {
     case EISDIR:
     case ETXTBSY: return ioAccessDenied;
     case ENOSPC:
-    case EDQUOT: return ioDiskFull;
+    case EDQUOT:
+    case EFBIG: return ioDiskFull;  // a file size limit is a full disk to the user
     default: return ioErrnoBase + err;
   }
 }
@@ -150,18 +156,202 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
   return bytes;
 }
 
+// ---------------------------------------------------------------------------
+// Writing: ReplacingWriter and the executable patch.
+
+namespace {
+
+WriteFaultHook& FaultHook() {
+  static WriteFaultHook hook;
+  return hook;
+}
+
+// True, with errno set, when a test has made this step fail.
+bool Injected(WriteStep step) {
+  const WriteFaultHook& hook = FaultHook();
+  const int err = hook ? hook(step) : 0;
+  if (err != 0) errno = err;
+  return err != 0;
+}
+
+[[noreturn]] void ThrowError(int err) { throw EInOutError(IoErrorFromErrno(err)); }
+
+std::string FolderToOpen(const std::string& folder) { return folder.empty() ? "." : folder; }
+
+// The file a write to `path` lands in: symlinks are followed to the real
+// file, and a dangling one to the file it names, which the write creates.
+std::string ResolveWriteTarget(const std::string& path) {
+  std::string at = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    std::string link(4096, '\0');
+    const ssize_t n = ::readlink(at.c_str(), link.data(), link.size());
+    if (n < 0) ThrowErrno();
+    link.resize(static_cast<std::size_t>(n));
+    at = (!link.empty() && link[0] == '/') ? link : NativeFolderPart(at) + link;
+  }
+  throw EInOutError(ioInvalidFilename);  // a loop of links
+}
+
+// The part of a write a failure may interrupt: one chunk at a time, so a test
+// can fail a write halfway through.
+constexpr std::size_t kWriteChunk = 64 * 1024;
+
+// Writes every byte at `offset` onward; 0 or the errno of the failure.
+int WriteAllAt(int fd, const std::uint8_t* data, std::size_t count, off_t offset) {
+  while (count > 0) {
+    if (Injected(WriteStep::WriteData)) return errno;
+    const std::size_t piece = std::min(count, kWriteChunk);
+    const ssize_t put = ::pwrite(fd, data, piece, offset);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return errno;
+    if (put == 0) return ENOSPC;
+    data += put;
+    offset += put;
+    count -= static_cast<std::size_t>(put);
+  }
+  return 0;
+}
+
+// A rename or a new name reaches the disk only with its folder. Best effort:
+// the file is in place by now, and some file systems cannot sync a folder.
+void SyncFolder(const std::string& folder) {
+  const int dir = ::open(FolderToOpen(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return;
+  ::fsync(dir);
+  ::close(dir);
+}
+
+bool IsTemporaryName(const char* name) {
+  static constexpr char prefix[] = ".velmora-";
+  return std::strncmp(name, prefix, sizeof prefix - 1) == 0 && std::strlen(name) == sizeof prefix - 1 + 6;
+}
+
+// A killed save leaves its temporary behind. Every live writer holds a lock
+// on its temporary, so one that can be locked has lost its writer and goes.
+void RemoveStaleTemporaries(int folderFd) {
+  const int scan = ::dup(folderFd);
+  if (scan < 0) return;
+  DIR* dir = ::fdopendir(scan);
+  if (!dir) {
+    ::close(scan);
+    return;
+  }
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!IsTemporaryName(entry->d_name)) continue;
+    const int fd = ::openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+      ::unlinkat(folderFd, entry->d_name, 0);
+    ::close(fd);
+  }
+  ::closedir(dir);
+}
+
+// Makes a locked temporary in `folder`; -1 with errno set when none can be
+// made. The folder's own lock keeps a neighbour's sweep from taking a
+// temporary in the moment between its creation and its lock.
+int CreateTemporary(const std::string& folder, std::string& name) {
+  const int folderFd = ::open(FolderToOpen(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd < 0) return -1;
+  ::flock(folderFd, LOCK_EX);  // a folder that cannot be locked is only not swept safely
+  RemoveStaleTemporaries(folderFd);
+  name = folder + ".velmora-XXXXXX";
+  int fd = -1;
+  if (!Injected(WriteStep::CreateTemporary)) fd = ::mkostemp(name.data(), O_CLOEXEC);
+  const int err = errno;
+  if (fd >= 0) ::flock(fd, LOCK_EX | LOCK_NB);
+  ::close(folderFd);
+  errno = err;
+  if (fd < 0) name.clear();
+  return fd;
+}
+
+// Gives a new file the owner, group, mode and extended attributes of `old`
+// (the file at `oldPath`) where the system permits. The setuid, setgid and
+// sticky bits, and file capabilities, come along only when owner and group
+// both could be kept: otherwise they would grant the saver's rights to
+// contents another user chose. 0, or the errno of a failing mode change.
+int CarryAttributes(int fd, const struct stat& old, const std::string& oldPath) {
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0) ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+  struct stat now {};
+  if (::fstat(fd, &now) != 0) return errno;
+  const bool ownerKept = now.st_uid == old.st_uid && now.st_gid == old.st_gid;
+  if (::fchmod(fd, old.st_mode & (ownerKept ? 07777 : 0777)) != 0) return errno;
+
+  const ssize_t length = ::llistxattr(oldPath.c_str(), nullptr, 0);
+  if (length <= 0) return 0;
+  std::vector<char> names(static_cast<std::size_t>(length));
+  const ssize_t got = ::llistxattr(oldPath.c_str(), names.data(), names.size());
+  for (ssize_t at = 0; at < got; at += static_cast<ssize_t>(std::strlen(names.data() + at)) + 1) {
+    const char* name = names.data() + at;
+    if (!ownerKept && std::strcmp(name, "security.capability") == 0) continue;
+    const ssize_t size = ::lgetxattr(oldPath.c_str(), name, nullptr, 0);
+    if (size < 0) continue;
+    std::vector<char> value(static_cast<std::size_t>(size));
+    const ssize_t read = ::lgetxattr(oldPath.c_str(), name, value.data(), value.size());
+    // An attribute this user may not set (trusted.*, or no support) stays behind.
+    if (read >= 0) ::fsetxattr(fd, name, value.data(), static_cast<std::size_t>(read), 0);
+  }
+  return 0;
+}
+
+// Writes `bytes` over the existing file itself, keeping its inode, links,
+// owner and attributes. Room for a longer file is claimed before the first
+// byte changes, so a full disk fails it untouched.
+void RewriteInPlace(const std::string& target, const std::vector<std::uint8_t>& bytes) {
+  const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) ThrowErrno();
+  auto fail = [fd](int err) {
+    ::close(fd);
+    ThrowError(err);
+  };
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) fail(errno);
+  if (!S_ISREG(st.st_mode)) fail(EACCES);
+  const auto oldSize = static_cast<std::uint64_t>(st.st_size);
+  if (bytes.size() > oldSize) {
+    const int err = ::posix_fallocate(fd, static_cast<off_t>(oldSize),
+                                      static_cast<off_t>(bytes.size() - oldSize));
+    if (err != 0 && err != EOPNOTSUPP && err != EINVAL) fail(err);
+  }
+  if (const int err = WriteAllAt(fd, bytes.data(), bytes.size(), 0)) fail(err);
+  if (bytes.size() < oldSize && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) fail(errno);
+  if (Injected(WriteStep::SyncFile) || ::fsync(fd) != 0) fail(errno);
+  if (::close(fd) != 0) ThrowErrno();
+}
+
+}  // namespace
+
+void SetWriteFaultHook(WriteFaultHook hook) { FaultHook() = std::move(hook); }
+
 ReplacingWriter::ReplacingWriter(const std::string& path) {
   if (path.empty()) throw EInOutError(ioInvalidFilename);
-  target_ = path;
+  target_ = ResolveWriteTarget(path);
   struct stat st {};
   if (::stat(target_.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) throw EInOutError(ioAccessDenied);
     // The rename would get past a write-protected file; refuse as opening it would.
     if (::access(target_.c_str(), W_OK) != 0) ThrowErrno();
+    exists_ = true;
+    oldMode_ = st.st_mode;
+    oldOwner_ = st.st_uid;
+    oldGroup_ = st.st_gid;
+    oldLinks_ = st.st_nlink;
+  } else if (errno != ENOENT) {
+    ThrowErrno();
   }
-  temp_ = NativeFolderPart(target_) + ".velmora-XXXXXX";
-  fd_ = ::mkstemp(temp_.data());
-  if (fd_ < 0) ThrowErrno();
+  fd_ = CreateTemporary(NativeFolderPart(target_), temp_);
+  if (fd_ >= 0) return;
+  // A writable file in a folder we may not write: rewrite the file itself,
+  // as the system allows, once every byte is known.
+  if (exists_ && (errno == EACCES || errno == EPERM)) {
+    inPlace_ = true;
+    return;
+  }
+  ThrowErrno();
 }
 
 ReplacingWriter::~ReplacingWriter() {
@@ -177,49 +367,81 @@ void ReplacingWriter::Discard() noexcept {
 
 void ReplacingWriter::Fail(int err) {
   Discard();
-  throw EInOutError(IoErrorFromErrno(err));
+  ThrowError(err);
 }
 
 void ReplacingWriter::Write(const void* data, std::size_t count) {
-  if (fd_ < 0) throw EInOutError(ioInvalidFilename);
-  const auto* in = static_cast<const char*>(data);
-  while (count > 0) {
-    const ssize_t put = ::write(fd_, in, count);
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) Fail(errno);
-    if (put == 0) Fail(ENOSPC);
-    in += put;
-    count -= static_cast<std::size_t>(put);
+  if (committed_) throw EInOutError(ioInvalidFilename);
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  if (inPlace_) {
+    pending_.insert(pending_.end(), bytes, bytes + count);
+    return;
   }
+  if (fd_ < 0) throw EInOutError(ioInvalidFilename);
+  if (const int err = WriteAllAt(fd_, bytes, count, static_cast<off_t>(written_))) Fail(err);
+  written_ += count;
 }
 
 void ReplacingWriter::Commit() {
+  if (committed_) return;
+  if (inPlace_) {
+    RewriteInPlace(target_, pending_);
+    committed_ = true;
+    return;
+  }
   if (fd_ < 0) throw EInOutError(ioInvalidFilename);
-  // Keep the old file's permissions; a new file gets the usual ones.
-  struct stat st {};
-  mode_t wanted = 0;
-  if (::stat(target_.c_str(), &st) == 0) {
-    wanted = st.st_mode & 07777;
+  if (exists_ && oldLinks_ > 1) {
+    // A rename would cut the file off from its other names. The complete
+    // temporary is on disk first; then its bytes go over the file itself.
+    if (Injected(WriteStep::SyncFile) || ::fsync(fd_) != 0) Fail(errno);
+    CopyTemporaryOverTarget();
+    return;
+  }
+  if (exists_) {
+    struct stat old {};
+    old.st_mode = oldMode_;
+    old.st_uid = oldOwner_;
+    old.st_gid = oldGroup_;
+    if (const int err = CarryAttributes(fd_, old, target_)) Fail(err);
   } else {
+    // A new file gets the usual permissions, not the temporary's 0600.
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    wanted = 0666 & ~mask;
+    if (::fchmod(fd_, 0666 & ~mask) != 0) Fail(errno);
   }
-  if (::fchmod(fd_, wanted) != 0) Fail(errno);
-  if (::fsync(fd_) != 0) Fail(errno);
+  if (Injected(WriteStep::SyncFile) || ::fsync(fd_) != 0) Fail(errno);
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) Fail(errno);
-  if (::rename(temp_.c_str(), target_.c_str()) != 0) Fail(errno);
+  if (Injected(WriteStep::Rename) || ::rename(temp_.c_str(), target_.c_str()) != 0) {
+    // A folder with the sticky bit refuses to rename over another user's
+    // file that we may still write: put the complete bytes over it instead.
+    if (!exists_ || (errno != EPERM && errno != EACCES)) Fail(errno);
+    CopyTemporaryOverTarget();
+    return;
+  }
   committed_ = true;
   temp_.clear();
-  // The rename itself reaches the disk only with its folder.
-  const std::string folder = NativeFolderPart(target_);
-  const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
+  SyncFolder(NativeFolderPart(target_));
+}
+
+void ReplacingWriter::CopyTemporaryOverTarget() {
+  std::vector<std::uint8_t> bytes(written_);
+  const int fd = fd_ >= 0 ? fd_ : ::open(temp_.c_str(), O_RDONLY | O_CLOEXEC);
+  for (std::size_t at = 0; fd >= 0 && at < bytes.size();) {
+    const ssize_t got = ::pread(fd, bytes.data() + at, bytes.size() - at, static_cast<off_t>(at));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      if (fd != fd_) ::close(fd);
+      Fail(got < 0 ? errno : EIO);
+    }
+    at += static_cast<std::size_t>(got);
   }
+  if (fd < 0) Fail(errno);
+  if (fd != fd_) ::close(fd);
+  Discard();
+  RewriteInPlace(target_, bytes);
+  committed_ = true;
 }
 
 void WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes) {

@@ -2,6 +2,7 @@
 // Byte file I/O for the game's and our own binary files. Every failure throws
 // EInOutError carrying the run-time error code the failure texts are keyed by.
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -64,6 +65,13 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
 // Writes a new file through a temporary beside `path` and puts it in place of
 // `path` only at Commit, when every byte is on disk, so a failure never
 // destroys the file that was there. Without Commit the temporary is discarded.
+//
+// What other programs rely on is kept: a symlink is written through (a
+// dangling one creates its target), the file's owner, group, mode and
+// extended attributes carry over (setuid, setgid and sticky only when owner
+// and group do), and a file with several hard links, or in a folder we may
+// not write, is rewritten in place instead of renamed over. The file and its
+// folder are synced. Temporaries of killed saves in the folder are removed.
 class ReplacingWriter {
  public:
   explicit ReplacingWriter(const std::string& path);
@@ -77,12 +85,26 @@ class ReplacingWriter {
  private:
   void Discard() noexcept;
   [[noreturn]] void Fail(int err);
+  void CopyTemporaryOverTarget();
 
-  std::string target_;
+  std::string target_;  // symlinks resolved
   std::string temp_;
   int fd_ = -1;
+  std::uint64_t written_ = 0;
   bool committed_ = false;
+  bool exists_ = false;
+  unsigned oldMode_ = 0, oldOwner_ = 0, oldGroup_ = 0;
+  std::uint64_t oldLinks_ = 0;
+  bool inPlace_ = false;                 // no temporary could be made in the folder
+  std::vector<std::uint8_t> pending_;    // the bytes an in-place rewrite will put
 };
 
 // The whole of `bytes` as the new content of `path`, through ReplacingWriter.
 void WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
+// Test seam: the steps of a write that a test can make fail. The hook is
+// asked before each step (WriteData before every chunk of at most 64 KiB);
+// an errno value other than 0 fails that step as if the system had said so.
+enum class WriteStep { CreateTemporary, WriteData, SyncFile, Rename, MakeBackup };
+using WriteFaultHook = std::function<int(WriteStep)>;
+void SetWriteFaultHook(WriteFaultHook hook);  // an empty hook: no failures

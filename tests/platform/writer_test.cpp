@@ -1,0 +1,232 @@
+// The one safe writer: every save keeps what other programs rely on, and a
+// failure at any step leaves the old file whole with no temporary behind.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <functional>
+
+#include "platform/fileio.h"
+#include "tests/support/run_as_nobody.h"
+#include "tests/support/testenv.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uid_t kNobody = 65534;
+
+const std::vector<std::uint8_t> kOld = {'o', 'l', 'd'};
+const std::vector<std::uint8_t> kNew = {'n', 'e', 'w', ' ', 'b', 'y', 't', 'e', 's'};
+
+std::vector<std::string> NamesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct stat StatOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
+// Runs `body` in a child process and gives its exit code; -1 when the child
+// died. For limits that must not bind the test program itself.
+int InChild(const std::function<int()>& body) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(body());
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// 0 when the save worked, else the run-time code it failed with.
+int SaveCode(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  try {
+    WriteFileReplacing(path, bytes);
+  } catch (const EInOutError& e) {
+    return e.ErrorCode;
+  }
+  return 0;
+}
+
+TEST(WriterLinks, SymlinksAreWrittenThroughAndADanglingOneCreatesItsTarget) {
+  TempDir dir;
+  fs::create_directory(dir.path() / "real");
+  fs::create_directory(dir.path() / "dotfiles");
+  WriteBytes(dir.file("real/LCD.INI"), kOld);
+  fs::create_symlink("../real/LCD.INI", dir.path() / "dotfiles/LCD.INI");
+  fs::create_symlink(dir.file("real/new.lcd"), dir.path() / "dotfiles/new.lcd");
+
+  WriteFileReplacing(dir.file("dotfiles/LCD.INI"), kNew);
+  WriteFileReplacing(dir.file("dotfiles/new.lcd"), kNew);
+
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "dotfiles/LCD.INI"));
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "dotfiles/new.lcd"));
+  EXPECT_EQ(ReadBytes(dir.file("real/LCD.INI")), kNew);
+  EXPECT_EQ(ReadBytes(dir.file("real/new.lcd")), kNew);
+  EXPECT_EQ(NamesIn(dir.path() / "real"), (std::vector<std::string>{"LCD.INI", "new.lcd"}));
+}
+
+TEST(WriterLinks, HardLinksKeepSharingTheFile) {
+  TempDir dir;
+  WriteBytes(dir.file("a.lcd"), std::vector<std::uint8_t>(5000, 'x'));
+  fs::create_hard_link(dir.file("a.lcd"), dir.file("b.lcd"));
+  const ino_t inode = StatOf(dir.file("a.lcd")).st_ino;
+
+  WriteFileReplacing(dir.file("a.lcd"), kNew);
+
+  EXPECT_EQ(StatOf(dir.file("a.lcd")).st_ino, inode);
+  EXPECT_EQ(StatOf(dir.file("a.lcd")).st_nlink, 2u);
+  EXPECT_EQ(ReadBytes(dir.file("b.lcd")), kNew);  // shorter: the tail is cut
+  EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"a.lcd", "b.lcd"}));
+}
+
+TEST(WriterOwnership, RootKeepsTheUsersOwnerGroupModeAndAttributes) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  TempDir dir;
+  const std::string file = dir.file("LCD.INI");
+  WriteBytes(file, kOld);
+  ASSERT_EQ(::chown(file.c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(::chmod(file.c_str(), 06640), 0);
+  const bool xattrs = ::setxattr(file.c_str(), "user.origin", "dotfiles", 8, 0) == 0;
+
+  WriteFileReplacing(file, kNew);
+
+  const struct stat st = StatOf(file);
+  EXPECT_EQ(st.st_uid, kNobody);
+  EXPECT_EQ(st.st_gid, kNobody);
+  // Owner and group are the old ones, so the special bits may stay.
+  EXPECT_EQ(st.st_mode & 07777, 06640u);
+  if (xattrs) {
+    char value[16] = {};
+    EXPECT_EQ(::getxattr(file.c_str(), "user.origin", value, sizeof value), 8);
+    EXPECT_STREQ(value, "dotfiles");
+  }
+  EXPECT_EQ(ReadBytes(file), kNew);
+}
+
+TEST(WriterOwnership, SetuidAndSetgidNeverPassToANewOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs a file of another user";
+  TempDir dir;
+  fs::permissions(dir.path(), fs::perms::all);
+  const std::string file = dir.file("tool.lcd");
+  WriteBytes(file, kOld);
+  ASSERT_EQ(::chmod(file.c_str(), 06777), 0);  // root's, writable by all
+
+  // "nobody" may write the file but cannot give the new one to root.
+  EXPECT_EQ(RunAsNobody([&] { return SaveCode(file, kNew); }), 0);
+
+  const struct stat st = StatOf(file);
+  EXPECT_EQ(st.st_uid, kNobody);
+  EXPECT_EQ(st.st_mode & 07777, 0777u);
+  EXPECT_EQ(ReadBytes(file), kNew);
+}
+
+TEST(WriterFolders, AWritableFileInAFolderWeMayNotWriteIsRewrittenInPlace) {
+  TempDir dir;
+  fs::create_directory(dir.path() / "shared");
+  const std::string file = dir.file("shared/cockpit.lcd");
+  WriteBytes(file, kOld);
+  fs::permissions(file, fs::perms::all);
+  fs::permissions(dir.path(), fs::perms::all);
+  fs::permissions(dir.path() / "shared", fs::perms::owner_all | fs::perms::group_read |
+                                             fs::perms::group_exec | fs::perms::others_read |
+                                             fs::perms::others_exec);
+  const ino_t inode = StatOf(file).st_ino;
+
+  EXPECT_EQ(RunAsNobody([&] {
+              if (::geteuid() == 0) return 99;
+              const int code = SaveCode(file, kNew);
+              // No temporary could be made, and none is: the new file was not possible.
+              return code != 0 ? code : SaveCode(dir.file("shared/other.lcd"), kNew) == 5 ? 0 : 98;
+            }),
+            0);
+  EXPECT_EQ(StatOf(file).st_ino, inode);
+  EXPECT_EQ(ReadBytes(file), kNew);
+  EXPECT_EQ(NamesIn(dir.path() / "shared"), (std::vector<std::string>{"cockpit.lcd"}));
+}
+
+TEST(WriterFolders, AnotherUsersWritableFileInAStickyFolderIsRewrittenInPlace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs a file of another user";
+  TempDir dir;
+  fs::permissions(dir.path(), fs::perms::all | fs::perms::sticky_bit);
+  const std::string file = dir.file("cockpit.lcd");
+  WriteBytes(file, kOld);
+  fs::permissions(file, fs::perms::all);  // root's, writable by all
+
+  EXPECT_EQ(RunAsNobody([&] { return SaveCode(file, kNew); }), 0);
+
+  EXPECT_EQ(StatOf(file).st_uid, 0u);
+  EXPECT_EQ(ReadBytes(file), kNew);
+  EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"cockpit.lcd"}));
+}
+
+TEST(WriterFailures, AFailureAtAnyStepKeepsTheOldFileWholeAndLeavesNoTemporary) {
+  struct Case {
+    const char* what;
+    WriteStep step;
+    int failingCall;  // the how-many-th time the step is reached
+    int error;
+  };
+  const Case cases[] = {
+      {"the temporary cannot be made", WriteStep::CreateTemporary, 1, EMFILE},
+      {"the first write fails", WriteStep::WriteData, 1, EDQUOT},
+      {"the write fails halfway", WriteStep::WriteData, 3, ENOSPC},
+      {"the sync fails", WriteStep::SyncFile, 1, EIO},
+      {"the rename fails", WriteStep::Rename, 1, EXDEV},
+  };
+  const std::vector<std::uint8_t> big(300000, 'n');  // five chunks
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteBytes(dir.file("GP2.EXE"), kOld);
+    int calls = 0;
+    SetWriteFaultHook([&](WriteStep step) { return step == c.step && ++calls == c.failingCall ? c.error : 0; });
+    EXPECT_EQ(SaveCode(dir.file("GP2.EXE"), big), IoErrorFromErrno(c.error));
+    SetWriteFaultHook(nullptr);
+    EXPECT_EQ(ReadBytes(dir.file("GP2.EXE")), kOld);
+    EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"GP2.EXE"}));
+  }
+}
+
+TEST(WriterFailures, AFullDiskKeepsTheOldFile) {
+  TempDir dir;
+  const std::string file = dir.file("big.ppm");
+  WriteBytes(file, kOld);
+  // A file size limit fails the write just as a full disk does.
+  EXPECT_EQ(InChild([&] {
+              ::signal(SIGXFSZ, SIG_IGN);
+              const rlimit limit{4096, 4096};
+              ::setrlimit(RLIMIT_FSIZE, &limit);
+              return SaveCode(file, std::vector<std::uint8_t>(100000, 'p'));
+            }),
+            101);
+  EXPECT_EQ(ReadBytes(file), kOld);
+  EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"big.ppm"}));
+}
+
+TEST(WriterTemporaries, AKilledSavesTemporaryGoesAtTheNextSaveButALiveOneStays) {
+  TempDir dir;
+  WriteBytes(dir.file("LCD.INI"), kOld);
+  WriteBytes(dir.file(".velmora-Ab12Cd"), {1, 2});  // left by a killed save
+  WriteBytes(dir.file(".velmora-Live01"), {3});     // a save that is still running
+  const int live = ::open(dir.file(".velmora-Live01").c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(live, LOCK_EX), 0);
+
+  WriteFileReplacing(dir.file("LCD.INI"), kNew);
+
+  EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{".velmora-Live01", "LCD.INI"}));
+  ::close(live);
+}
+
+}  // namespace
