@@ -16,7 +16,6 @@
 #include <QToolButton>
 
 #include <QApplication>
-#include <QFileInfo>
 #include <filesystem>
 
 #include "app/ToolBarPicture.h"
@@ -372,8 +371,12 @@ void TMainForm::OpenPicture(const std::string& file) {
   CloseCockpit();
   // A relative name is made absolute now: "Launch GP2" changes the current
   // folder for good, and the name is kept in LCD.INI for later.
-  const QFileInfo info(QString::fromStdString(file));
-  PCXFileName = file.empty() || info.isAbsolute() ? file : info.absoluteFilePath().toStdString();
+  // Done on the bytes, without Qt's strings, so a name that is not UTF-8 stays intact.
+  const std::filesystem::path given(file);
+  std::error_code ec;
+  const std::filesystem::path here = std::filesystem::current_path(ec);
+  PCXFileName = file.empty() || given.is_absolute() || ec ? file
+                                                           : (here / given).lexically_normal().string();
   FromPCXFile();
 }
 
@@ -386,6 +389,12 @@ void TMainForm::LoadCurrentSVGACockpit1Click() {
 }
 
 void TMainForm::FromPCXFile() {
+  // A line break in the name would end its line in LCD.INI; such a name is
+  // refused before anything is written.
+  if (!IniFile::CanHold(PCXFileName)) {
+    Messages().ShowMessage(kErrorCaption, kPictureNameLineBreakText, MessageKind::Error);
+    return;
+  }
   // Recorded before any test: a refused or unreadable picture is still the
   // last one named.
   IniFile().WriteString("CurrentPCXFile", "Location", PCXFileName);

@@ -123,6 +123,9 @@ class TMainForm : public QMainWindow, public EditorHost {
   void LoadCockpitFromPCXFile1Click();
   void LoadCurrentSVGACockpit1Click();
   void FromPCXFile();
+  static constexpr const char* kPictureNameLineBreakText =
+      "The picture's file name holds a line break, which LCD.INI cannot keep. Please rename "
+      "the file and load it again.";
   void LoadMaskfromLCDfile1Click();
   void LoadMaskfromGP21Click();
   void SaveMasktoLCDFile1Click();

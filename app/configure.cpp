@@ -12,6 +12,7 @@
 
 #include "app/Main.h"
 #include "platform/IniFile.h"
+#include "platform/messagesink.h"
 #include "platform/qt/ColorList.h"
 #include "platform/qt/FilenameEdit.h"
 #include "platform/qt/RadioGroup.h"
@@ -149,8 +150,7 @@ void TFormConfigurationCenter::createMaskPage() {
 
 void TFormConfigurationCenter::ReadSettings() {
   const IniFile ini;
-  FilenameEdit1->setText(QString::fromStdString(ini.ReadString("Paths", "GP2", kNoEntry)));
-  FilenameEdit2->setText(QString::fromStdString(ini.ReadString("Paths", "Graphics", kNoEntry)));
+  for (const PathField& field : PathFields()) field.edit->SetPath(ini.ReadString("Paths", field.key, kNoEntry));
 
   OptionMask = ini.ReadBool("Options", "Mask", false);
   OptionPrompt = ini.ReadBool("Options", "Prompt", true);
@@ -187,10 +187,22 @@ void TFormConfigurationCenter::Button1Click() {
   hide();
 }
 
+std::vector<TFormConfigurationCenter::PathField> TFormConfigurationCenter::PathFields() const {
+  return {{FilenameEdit1, "GP2"}, {FilenameEdit2, "Graphics"}};
+}
+
 void TFormConfigurationCenter::Button2Click() {
+  // A path with a line break is refused before anything is written: the
+  // dialog stays open on that field.
+  for (const PathField& field : PathFields()) {
+    if (field.edit->PathStorable()) continue;
+    PageControl1->setCurrentWidget(TabSheet1);
+    field.edit->setFocus();
+    Messages().ShowMessage(kErrorCaption, FilenameEdit::kLineBreakText, MessageKind::Error);
+    return;
+  }
   IniFile ini;
-  ini.WriteString("Paths", "GP2", FilenameEdit1->text().toStdString());
-  ini.WriteString("Paths", "Graphics", FilenameEdit2->text().toStdString());
+  for (const PathField& field : PathFields()) ini.WriteString("Paths", field.key, field.edit->Path());
   ini.WriteString("User", "Name", Edit1->text().toStdString());
   ini.WriteString("User", "Email", Edit2->text().toStdString());
   ini.WriteString("User", "comment", Memo1->toPlainText().toStdString());

@@ -4,6 +4,7 @@
 // it is created; OK writes every key back, Cancel writes nothing.
 #include <QDialog>
 #include <QPointer>
+#include <vector>
 
 class ColorList;
 class FilenameEdit;
@@ -77,6 +78,13 @@ class TFormConfigurationCenter : public QDialog {
   void createGeneralPage();
   void createUserInfoPage();
   void createMaskPage();
+  // The path fields and their `Paths` keys, read at creation and written by
+  // OK as the bytes they hold.
+  struct PathField {
+    FilenameEdit* edit;
+    const char* key;
+  };
+  std::vector<PathField> PathFields() const;
   void ReadSettings();
   void EnableMainForm();
 

@@ -1,9 +1,12 @@
 #include "platform/qt/FilenameEdit.h"
 
 #include <QAction>
+#include <QFile>
 #include <QStyle>
 #include <utility>
 
+#include "platform/IniFile.h"
+#include "platform/messagesink.h"
 #include "platform/paths.h"
 #include "platform/qt/filedialogs.h"
 #include "platform/qt/guard.h"
@@ -16,10 +19,29 @@ FilenameEdit::FilenameEdit(std::string dialogTitle, std::string filter, QWidget*
   connect(browse_, &QAction::triggered, this, guarded([this] { BrowseClick(); }));
 }
 
+void FilenameEdit::SetPath(const std::string& path) {
+  storedPath_ = path;
+  shownPath_ = QFile::decodeName(QByteArray::fromStdString(path));
+  setText(shownPath_);
+}
+
+std::string FilenameEdit::Path() const {
+  if (text() == shownPath_) return storedPath_;
+  return QFile::encodeName(text()).toStdString();
+}
+
+bool FilenameEdit::PathStorable() const { return IniFile::CanHold(Path()); }
+
 void FilenameEdit::BrowseClick() {
   FileDialogRequest request;
   request.title = title_;
   request.filter = filter_;
-  request.initialDir = FolderPart(text().toStdString());
-  if (const auto chosen = FileDialogs().Choose(request)) setText(QString::fromStdString(*chosen));
+  request.initialDir = FolderPart(Path());
+  const auto chosen = FileDialogs().Choose(request);
+  if (!chosen) return;
+  if (!IniFile::CanHold(*chosen)) {
+    Messages().ShowMessage(kErrorCaption, kLineBreakText, MessageKind::Error);
+    return;
+  }
+  SetPath(*chosen);
 }

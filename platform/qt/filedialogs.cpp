@@ -1,6 +1,7 @@
 #include "platform/qt/filedialogs.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStringList>
@@ -20,10 +21,10 @@ std::string QtFilterFromPairs(const std::string& pairs) {
 }
 
 std::string DialogFolder(const std::string& initialDir) {
-  const QString path = QString::fromStdString(initialDir);
+  const QString path = QFile::decodeName(QByteArray::fromStdString(initialDir));
   if (path.isEmpty()) return {};
   const QFileInfo info(path);
-  return (info.isDir() ? path : info.path()).toStdString();
+  return QFile::encodeName(info.isDir() ? path : info.path()).toStdString();
 }
 
 namespace {
@@ -32,7 +33,7 @@ class QtFileDialogs : public FileDialogProvider {
  public:
   std::optional<std::string> Choose(const FileDialogRequest& r) override {
     QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(r.title),
-                       QString::fromStdString(DialogFolder(r.initialDir)),
+                       QFile::decodeName(QByteArray::fromStdString(DialogFolder(r.initialDir))),
                        QString::fromStdString(QtFilterFromPairs(r.filter)));
     dialog.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -44,7 +45,7 @@ class QtFileDialogs : public FileDialogProvider {
       dialog.setDefaultSuffix(QString::fromStdString(ext));
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().first().toStdString();
+    return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
   }
 };
 

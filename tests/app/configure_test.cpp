@@ -234,6 +234,55 @@ TEST_F(ConfigureTest, BrowseButtonsAskWithTheirTitlesAndFilters) {
   form->close();
 }
 
+// A path that is not UTF-8 (a Latin-1 folder name) cannot be shown by Qt
+// without loss; untouched, OK writes back the very bytes it read. A path
+// the user changed is written as typed.
+TEST_F(ConfigureTest, PathsThatAreNotUtf8SurviveOkByteForByte) {
+  const std::string gp2 = "/games/J\xE9r\xF4me/GP2.EXE";
+  const std::string graphics = "/opt/\xC5ngstr\xF6m/paint";
+  WriteIni("[Paths]\r\nGP2=" + gp2 + "\r\nGraphics=" + graphics + "\r\n");
+  auto form = Open();
+  QTest::mouseClick(form->Button2, Qt::LeftButton);
+  EXPECT_EQ(Read("Paths", "GP2"), gp2);
+  EXPECT_EQ(Read("Paths", "Graphics"), graphics);
+
+  Main().ShowToolWindow(form.get());
+  form->FilenameEdit2->setText(QString::fromUtf8("/opt/\u00C5ngstr\u00F6m/paint"));
+  QTest::mouseClick(form->Button2, Qt::LeftButton);
+  EXPECT_EQ(Read("Paths", "GP2"), gp2);
+  EXPECT_EQ(Read("Paths", "Graphics"), "/opt/\xC3\x85ngstr\xC3\xB6m/paint");
+  EXPECT_TRUE(sink.messages.empty());
+}
+
+// A path with a line break, pasted into a field or chosen in a browse
+// dialog, never reaches LCD.INI: the box says why and nothing is written.
+TEST_F(ConfigureTest, PathsWithLineBreaksAreRefused) {
+  auto form = Open();
+  const std::string before = ReadText(iniDir.iniPath());
+  const QString evil = "/games/GP2.EXE\n[Paths]\nGraphics=/tmp/evil.sh";
+  for (FilenameEdit* field : {form->FilenameEdit1, form->FilenameEdit2}) {
+    SCOPED_TRACE(field->objectName().toStdString());
+    sink.messages.clear();
+    const QString kept = field->text();
+    field->setText(evil);
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].caption, "Error");
+    EXPECT_EQ(sink.messages[0].text, FilenameEdit::kLineBreakText);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(ReadText(iniDir.iniPath()), before);
+    field->setText(kept);
+
+    sink.messages.clear();
+    dialogs.answers = {std::string("/games/a\rb/GP2.EXE")};
+    field->BrowseAction()->trigger();
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].text, FilenameEdit::kLineBreakText);
+    EXPECT_EQ(field->text(), kept);
+  }
+  form->close();
+}
+
 TEST_F(ConfigureTest, UnwritableIniIsReportedAndTheDialogCanStillBeCancelled) {
   auto form = Open();
   std::filesystem::remove(iniDir.iniPath());  // written by the main window

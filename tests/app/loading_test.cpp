@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QToolButton>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/VelmoraStart.h"
@@ -82,6 +83,43 @@ TEST_F(LoadingTest, UnreadableFileEndsInTheStandardErrorBox) {
     EXPECT_FALSE(main.CockpitLoaded);
     EXPECT_EQ(Count<TFormSec>(), 0);
     EXPECT_EQ(Count<TFormNavigator>(), 0);
+  }
+}
+
+// A name with a line break would write lines of its own into LCD.INI, here
+// a [Paths] block naming another graphics program. It is refused before
+// anything is written.
+TEST_F(LoadingTest, PictureNameWithALineBreakIsRefusedBeforeAnyWrite) {
+  for (const char* breakText : {"\n", "\r", "\r\n"}) {
+    SCOPED_TRACE(testing::PrintToString(breakText));
+    sink.messages.clear();
+    const std::string file = File(std::string("cockpit.pcx") + breakText + "[Paths]" + breakText +
+                                  "Graphics=\\tmp\\evil.sh");
+    WriteBytes(file, BandedPcx(640, 480));
+    const std::string before = ReadText(iniDir.iniPath());
+    LoadPicture(file);
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].caption, "Error");
+    EXPECT_EQ(sink.messages[0].text, TMainForm::kPictureNameLineBreakText);
+    EXPECT_EQ(ReadText(iniDir.iniPath()), before);
+    EXPECT_EQ(Read("Paths", "Graphics"), "<absent>");
+    EXPECT_FALSE(main.CockpitLoaded);
+    EXPECT_EQ(Count<TFormSec>(), 0);
+  }
+}
+
+// A FIFO never blocks the load: it fails at once, as a folder does.
+TEST_F(LoadingTest, PictureThatIsNotAFileFailsAtOnce) {
+  ASSERT_EQ(::mkfifo(File("fifo.pcx").c_str(), 0600), 0);
+  for (const std::string& file : {File("fifo.pcx"), std::string("/dev/zero"), Folder()}) {
+    SCOPED_TRACE(file);
+    sink.messages.clear();
+    ::alarm(20);
+    LoadPicture(file);
+    ::alarm(0);
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].text, "File access denied");
+    EXPECT_FALSE(main.CockpitLoaded);
   }
 }
 
@@ -267,6 +305,20 @@ TEST_F(CommandLineTest, RelativeNameIsTakenFromTheStartFolder) {
   EXPECT_EQ(std::filesystem::canonical(main->FormSec()->windowTitle().toStdString()).string(),
             absolute);
   EXPECT_TRUE(std::filesystem::path(Read("CurrentPCXFile", "Location")).is_absolute());
+}
+
+TEST_F(CommandLineTest, NameThatIsNotUtf8KeepsItsBytes) {
+  const std::string name = "J\xE9r\xF4me.pcx";
+  WriteBytes(iniDir.dir().file(name), BandedPcx(640, 480));
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(iniDir.dir().path());
+  Start(name);
+  std::filesystem::current_path(before);
+  ASSERT_NE(start.MainForm()->FormSec(), nullptr);
+  EXPECT_TRUE(sink.messages.empty());
+  const std::string location = Read("CurrentPCXFile", "Location");
+  EXPECT_EQ(std::filesystem::canonical(location),
+            std::filesystem::canonical(iniDir.dir().path()) / name);
 }
 
 TEST_F(CommandLineTest, RefusedPictureGivesTheLoadsOwnMessage) {
