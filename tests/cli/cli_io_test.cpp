@@ -72,6 +72,7 @@ TEST_F(CliIo, InputsThatAreNotFilesFailAtOnce) {
       {"dump-lcd", input},
       {"pcx-info", input},
       {"pcx-to-ppm", input, dir.file("out.ppm")},
+      {"to-pcx", input, dir.file("out.pcx")},
       {"options-show", input},
       {"import-gp2", input, dir.file("out.lcd")},
       {"export-gp2", input, gp2},
