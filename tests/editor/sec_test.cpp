@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "tests/editor/editor_fixture.h"
+#include "tests/support/led_size_item.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ TEST_F(EditorTest, ShapesArePlacedFromTheMaskWhenTheNavigatorOpens) {
   for (std::size_t n = 1; n <= kLedCount; ++n) {
     const QString name = "vlxled" + QString::number(n);
     SCOPED_TRACE(name.toStdString());
-    const TMaskSize size = known.ItemSize[static_cast<std::size_t>(LedSizeItem[n])];
+    const TMaskSize size = known.ItemSize[SizeItemFromNames(n)];
     EXPECT_EQ(sec->Shape(name)->geometry(),
               QRect(known.LedPos[n].X, known.LedPos[n].Y, size.Width, size.Height));
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "mask/lcdinout.h"
+#include "tests/support/led_size_item.h"
 
 namespace {
 
@@ -213,6 +214,15 @@ TEST(MaskNames, TablesHoldTheGivenTexts) {
   EXPECT_EQ(LedSizeItem[29], 8);
   for (std::size_t n = 1; n <= kLedCount; ++n)
     for (int none : {9, 10, 11, 22}) EXPECT_NE(LedSizeItem[n], none);
+}
+
+TEST(MaskNames, EachLedTakesTheSizeOfTheItemItsNameBelongsTo) {
+  for (std::size_t n = 1; n <= kLedCount; ++n) {
+    SCOPED_TRACE(LedNames[n]);
+    ASSERT_NE(SizeItemFromNames(n), 0u);
+    EXPECT_EQ(static_cast<std::size_t>(LedSizeItem[n]), SizeItemFromNames(n))
+        << "item " << ItemNames[SizeItemFromNames(n)];
+  }
 }
 
 TEST(NormaliseLcdPos, CarriesWholeRowsOfDyIntoY) {
