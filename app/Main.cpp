@@ -54,7 +54,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   createStatusBar();
   createFileDialogs();
   NoCockpitState();
-  // Enabled at start; it follows the state from the first change on.
+  // The design's one exception at start: the graphics program's button is
+  // enabled before any cockpit is loaded. From the first state change on it
+  // follows the cockpit like the other buttons.
   SpeedButton6->setEnabled(true);
 
   AppExec1.SetLangType(ltEnglish);
@@ -268,32 +270,19 @@ void TMainForm::createFileDialogs() {
   OpenDialog3.filter = "VLX Files (*.VLX)|*.VLX";
 }
 
-void TMainForm::LoadedState() {
-  for (QWidget* w : std::initializer_list<QWidget*>{SpeedButton1, SpeedButton2, SpeedButton3,
-                                                    SpeedButton4, SpeedButton6})
-    w->setEnabled(true);
-  for (QAction* a : {CloseFile1, LoadMaskfromLCDfile1, LoadMaskfromGP21, SaveMasktoLCDFile1,
-                     ImportMaskfromVLXfile1, PatchGP21, DamageIndicator1})
-    a->setEnabled(true);
-  CockpitLoaded = true;
-}
-
-void TMainForm::NoCockpitState() {
-  for (QWidget* w : std::initializer_list<QWidget*>{SpeedButton1, SpeedButton2, SpeedButton3,
-                                                    SpeedButton4, SpeedButton6})
-    w->setEnabled(false);
-  for (QAction* a : {CloseFile1, LoadMaskfromLCDfile1, LoadMaskfromGP21, SaveMasktoLCDFile1,
-                     ImportMaskfromVLXfile1, PatchGP21, DamageIndicator1})
-    a->setEnabled(false);
-  CockpitLoaded = false;
-}
-
+// One list of the commands that need a cockpit, one switch over it.
 void TMainForm::SetCockpitLoaded(bool loaded) {
-  if (loaded)
-    LoadedState();
-  else
-    NoCockpitState();
+  for (QToolButton* button : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton6})
+    button->setEnabled(loaded);
+  for (QAction* command : {CloseFile1, LoadMaskfromLCDfile1, LoadMaskfromGP21, SaveMasktoLCDFile1,
+                           ImportMaskfromVLXfile1, PatchGP21, DamageIndicator1})
+    command->setEnabled(loaded);
+  CockpitLoaded = loaded;
 }
+
+void TMainForm::LoadedState() { SetCockpitLoaded(true); }
+
+void TMainForm::NoCockpitState() { SetCockpitLoaded(false); }
 
 void TMainForm::ShowToolWindow(QWidget* toolWindow) {
   if (!toolWindow) return;
@@ -448,6 +437,9 @@ void TMainForm::LoadMaskfromGP21Click() {
   LcdImport(gp2);  // reports its own failure; the command goes on
   if (!FormNavigator()) TFormNavigator::Create(*this);
   RefreshMaskColors();
+  // The design enables exactly these three, cockpit or not: a mask read from
+  // GP2 can be exported again and saved. The other cockpit commands keep
+  // their state, and CockpitLoaded does not change.
   SpeedButton4->setEnabled(true);
   SaveMasktoLCDFile1->setEnabled(true);
   PatchGP21->setEnabled(true);

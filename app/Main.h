@@ -31,11 +31,12 @@ class TMainForm : public QMainWindow, public EditorHost {
 
   // True while a cockpit picture is loaded and its mask window is open.
   bool CockpitLoaded = false;
-  // The loaded state: enables the mask commands, sets CockpitLoaded.
-  void LoadedState();
-  // The no-cockpit state: disables the same commands, clears CockpitLoaded.
-  void NoCockpitState();
+  // Enables (or disables) every command that needs a cockpit and sets
+  // CockpitLoaded: the one place that lists those commands.
   void SetCockpitLoaded(bool loaded);
+  // The design's names for the two states.
+  void LoadedState();     // SetCockpitLoaded(true)
+  void NoCockpitState();  // SetCockpitLoaded(false)
 
   // Shows a tool window modeless over the disabled main window; the tool
   // window enables the main window again when it closes.
