@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
@@ -111,6 +112,20 @@ void TMainForm::createActions() {
   Help2->setVisible(false);
   Help2->setEnabled(false);
   AboutVelmora1 = NewAction("AboutVelmora1", "&About Velmora", &TMainForm::AboutVelmora1Click);
+
+  // The captions name the step: "Undo Move Aid 1 LED".
+  Undo1 = Editor().UndoStack()->createUndoAction(this, "&Undo");
+  Undo1->setObjectName("Undo1");
+  Undo1->setShortcut(QKeySequence::Undo);
+  Redo1 = Editor().UndoStack()->createRedoAction(this, "&Redo");
+  Redo1->setObjectName("Redo1");
+  Redo1->setShortcuts({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")});
+
+  LoadCockpitFromPCXFile1->setShortcut(QKeySequence("Ctrl+O"));
+  LoadMaskfromLCDfile1->setShortcut(QKeySequence("Ctrl+L"));
+  SaveMasktoLCDFile1->setShortcut(QKeySequence("Ctrl+S"));
+  LoadMaskfromGP21->setShortcut(QKeySequence("Ctrl+G"));
+  Exit1->setShortcut(QKeySequence("Ctrl+Q"));
 }
 
 void TMainForm::createMenus() {
@@ -135,6 +150,11 @@ void TMainForm::createMenus() {
   File1->addAction(PatchGP21);
   separator(File1, "N4");
   File1->addAction(Exit1);
+
+  Edit1 = menuBar()->addMenu("&Edit");
+  Edit1->setObjectName("Edit1");
+  Edit1->addAction(Undo1);
+  Edit1->addAction(Redo1);
 
   Options1 = menuBar()->addMenu("&Options");
   Options1->setObjectName("Options1");
@@ -305,7 +325,31 @@ QString TMainForm::StatusText(int panel) const {
                                  : QString();
 }
 
+bool TMainForm::MayDiscardMask() {
+  if (!FormSec() || !Editor().IsModified()) return true;
+  const QMessageBox::StandardButton answer =
+      UnsavedChangesQuestion ? UnsavedChangesQuestion()
+                             : QMessageBox::question(
+                                   this, QApplication::applicationDisplayName(),
+                                   "The mask has changed. Save it to an LCD file?",
+                                   QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                   QMessageBox::Save);
+  if (answer == QMessageBox::Discard) return true;
+  if (answer != QMessageBox::Save) return false;
+  // A cancelled or failed save keeps the edits and everything else as it was.
+  SaveMasktoLCDFile1Click();
+  return !Editor().IsModified();
+}
+
+bool TMainForm::MayCloseMask() { return closingCockpit_ || MayDiscardMask(); }
+
 void TMainForm::closeEvent(QCloseEvent* event) {
+  bool mayClose = false;
+  Guarded([&] { mayClose = MayDiscardMask(); });
+  if (!mayClose) {
+    event->ignore();
+    return;
+  }
   QMainWindow::closeEvent(event);
   if (event->isAccepted()) emit Closed();
 }
@@ -342,10 +386,14 @@ std::string Gp2Path() { return IniFile().ReadString("Paths", "GP2", ""); }
 }  // namespace
 
 void TMainForm::CloseCockpit() {
+  // Whoever closes the cockpit here has asked about unsaved changes before.
+  closingCockpit_ = true;
   if (TFormSec* sec = FormSec()) CloseEditorWindow(sec);
+  closingCockpit_ = false;
 }
 
 void TMainForm::LoadCockpitFromPCXFile1Click() {
+  if (!MayDiscardMask()) return;
   // The old cockpit goes before the dialog, so a cancel leaves none loaded.
   CloseCockpit();
   PCXFileName.clear();
@@ -357,6 +405,7 @@ void TMainForm::LoadCockpitFromPCXFile1Click() {
 }
 
 void TMainForm::OpenPicture(const std::string& file) {
+  if (!MayDiscardMask()) return;
   CloseCockpit();
   // A relative name is made absolute now: "Launch GP2" changes the current
   // folder for good, and the name is kept in LCD.INI for later.
@@ -370,6 +419,7 @@ void TMainForm::OpenPicture(const std::string& file) {
 }
 
 void TMainForm::LoadCurrentSVGACockpit1Click() {
+  if (!MayDiscardMask()) return;
   CloseCockpit();
   // The game's own spelling may be BITMAPS\CPITHI.PCX; the name as found is
   // the one shown and stored.
@@ -423,10 +473,14 @@ void TMainForm::FromPCXFile() {
 }
 
 void TMainForm::LoadMaskfromLCDfile1Click() {
+  if (!MayDiscardMask()) return;
   OpenDialog2.initialDir = Gp2Path();
   const std::optional<std::string> chosen = FileDialogs().Choose(OpenDialog2);
   if (!chosen) return;
+  const CockpitMask before = Mask();
   if (!MaskFileLoad(*chosen)) return;  // every outline stays where it was
+  Editor().RecordWholeMask("Load Mask from LCD file", before);
+  Editor().MarkClean();
   if (TFormSec* sec = FormSec()) sec->PushMaskToShapes(TFormSec::ShapeGroup::Both);
   Editor().ChooseFirstEntries();
 }
@@ -434,8 +488,12 @@ void TMainForm::LoadMaskfromLCDfile1Click() {
 void TMainForm::LoadMaskfromGP21Click() {
   const std::string gp2 = Gp2Path();
   if (gp2.empty()) return;
-  LcdImport(gp2);  // reports its own failure; the command goes on
+  if (!MayDiscardMask()) return;
+  const CockpitMask before = Mask();
+  const bool imported = LcdImport(gp2);  // reports its own failure; the command goes on
   if (!FormNavigator()) TFormNavigator::Create(*this);
+  Editor().RecordWholeMask("Load Mask from GP2", before);
+  if (imported) Editor().MarkClean();
   RefreshMaskColors();
   // The design enables exactly these three, cockpit or not: a mask read from
   // GP2 can be exported again and saved. The other cockpit commands keep
@@ -449,13 +507,18 @@ void TMainForm::SaveMasktoLCDFile1Click() {
   SaveDialog1.initialDir = Gp2Path();
   const std::optional<std::string> chosen = FileDialogs().Choose(SaveDialog1);
   if (!chosen) return;
-  MaskFileSave(*chosen);  // reports its own failure
+  if (MaskFileSave(*chosen)) Editor().MarkClean();  // reports its own failure
 }
 
 void TMainForm::ImportMaskfromVLXfile1Click() {
+  if (!MayDiscardMask()) return;
   OpenDialog3.initialDir = Gp2Path();
-  if (const std::optional<std::string> chosen = FileDialogs().Choose(OpenDialog3))
-    VlxFileImport(*chosen);  // reports its own failure
+  if (const std::optional<std::string> chosen = FileDialogs().Choose(OpenDialog3)) {
+    const CockpitMask before = Mask();
+    const bool imported = VlxFileImport(*chosen);  // reports its own failure
+    Editor().RecordWholeMask("Import Mask from VLX file", before);
+    if (imported) Editor().MarkClean();
+  }
   // Also after a cancel: the LED outlines from the mask, with their names.
   if (TFormSec* sec = FormSec()) {
     sec->PushMaskToShapes(TFormSec::ShapeGroup::Leds);
@@ -471,9 +534,11 @@ void TMainForm::PatchGP21Click() {
                            MessageKind::Error);
     return;
   }
-  if (LcdExport(gp2))
+  if (LcdExport(gp2)) {
+    Editor().MarkClean();
     Messages().ShowMessage(kInformationCaption, "GP2.EXE patched succesfully.",
                            MessageKind::Information);
+  }
 }
 
 void TMainForm::Exit1Click() { close(); }

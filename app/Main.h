@@ -3,6 +3,7 @@
 // and the one piece of state that decides which commands can be used.
 #include <QImage>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <array>
 
@@ -55,6 +56,15 @@ class TMainForm : public QMainWindow, public EditorHost {
   void SetStatusPanel(int panel, const QString& text) override { SetStatusText(panel, text); }
   void EnterNoCockpitState() override { NoCockpitState(); }
   QMdiArea* MdiArea() override { return mdiArea_; }
+  bool MayCloseMask() override;
+
+  // Before anything throws edits of the mask away: with the mask modified,
+  // asks "The mask has changed. Save it to an LCD file?". Save runs
+  // "&Save Mask to LCD File"; true when the edits are saved or may go.
+  bool MayDiscardMask();
+  // How that question is asked; replaceable so that a test answers it.
+  // Unset: a message box with Save, Discard and Cancel.
+  std::function<QMessageBox::StandardButton()> UnsavedChangesQuestion;
 
   // Loads `file` as the cockpit picture, as "Load Cockpit From PC&X File"
   // does with the file chosen in its dialog (the picture named on the
@@ -92,6 +102,9 @@ class TMainForm : public QMainWindow, public EditorHost {
   QAction* ImportMaskfromVLXfile1 = nullptr;
   QAction* PatchGP21 = nullptr;
   QAction* Exit1 = nullptr;
+  QMenu* Edit1 = nullptr;
+  QAction* Undo1 = nullptr;
+  QAction* Redo1 = nullptr;
   QMenu* Options1 = nullptr;
   QAction* CockpitOptions1 = nullptr;
   QAction* LaunchGP21 = nullptr;
@@ -168,5 +181,6 @@ class TMainForm : public QMainWindow, public EditorHost {
   void SetOutlineStyle(bool dotted);
 
   QMdiArea* mdiArea_ = nullptr;
+  bool closingCockpit_ = false;
   std::array<QLabel*, 7> statusPanels_{};
 };

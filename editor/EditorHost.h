@@ -38,6 +38,9 @@ class EditorHost {
   // The area the editing windows are added to as children; nullptr lets them
   // stand as windows of their own.
   virtual QMdiArea* MdiArea() = 0;
+  // The mask window is about to close: false keeps it open (the user chose
+  // to keep unsaved changes).
+  virtual bool MayCloseMask() { return true; }
 
   // The references to the three editing windows; each is cleared when its
   // window closes, so "is there a mask window" is a test for nullptr.

@@ -109,6 +109,8 @@ TFormSec::TFormSec(EditorHost& host, QWidget* parent) : QWidget(parent), host_(h
           [this](Element element) { Guarded([&] { PlaceShape(element); SetValuesClick(); }); });
   connect(&editor, &MaskEditor::OutlinesPlacementRequested, this,
           guarded([this] { PushMaskToShapes(ShapeGroup::Both); }));
+  connect(&editor, &MaskEditor::ModifiedChanged, this,
+          [this](bool modified) { ShowModified(modified); });
   connect(&editor, &MaskEditor::MaskRestored, this,
           [this](Element focus) { Guarded([&] { ShowRestoredMask(focus); }); });
 }
@@ -302,8 +304,22 @@ void TFormSec::FormShow() {
 }
 
 void TFormSec::closeEvent(QCloseEvent* event) {
+  bool mayClose = true;
+  if (!closed_) Guarded([&] { mayClose = host_.MayCloseMask(); });
+  if (!mayClose) {
+    event->ignore();
+    return;
+  }
   Guarded([this] { FormClose(); });
   event->accept();
+}
+
+void TFormSec::ShowModified(bool modified) {
+  // The caption is the picture's path; a modified mask adds " *".
+  QString caption = windowTitle();
+  if (modifiedMark_) caption.chop(2);
+  modifiedMark_ = modified;
+  setWindowTitle(modified ? caption + " *" : caption);
 }
 
 void TFormSec::FormClose() {

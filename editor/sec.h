@@ -54,6 +54,8 @@ class TFormSec : public QWidget {
   void BringToFront1Click();
   void FormShow();
   void FormClose();
+  // The caption ends with " *" while the mask has unsaved changes.
+  void ShowModified(bool modified);
 
   // The mouse on the shapes; the drag is begun and ended by the left button.
   void ItemStartDrag(TShape* shape);
@@ -105,6 +107,7 @@ class TFormSec : public QWidget {
   QList<TShape*> shapes_;
   bool centred_ = false;
   bool closed_ = false;
+  bool modifiedMark_ = false;
   // The drag in progress: the shape, the point of the shape that was
   // pressed, and where the shape stood when the drag began.
   TShape* dragShape_ = nullptr;

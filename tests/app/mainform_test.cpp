@@ -50,6 +50,7 @@ TEST_F(MainFormTest, MenuHasEveryItemInOrder) {
         {"&Patch GP2", true, false},
         {"-", true, true},
         {"&Exit", true, true}}},
+      {"&Edit", {{"&Undo", true, false}, {"&Redo", true, false}}},
       {"&Options",
        {{"&Cockpit Options", true, true},
         {"-", true, true},

@@ -1,0 +1,279 @@
+// Undo and redo of mask edits, the modified mark and the question before
+// unsaved edits are thrown away, on the real main window with real mouse and
+// key events.
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolButton>
+
+#include "tests/app/cockpit_fixture.h"
+
+namespace {
+
+class EditingTest : public CockpitTest {
+ protected:
+  void SetUp() override {
+    CockpitTest::SetUp();
+    LoadBandedPicture();
+    main.UnsavedChangesQuestion = [this] {
+      ++questions;
+      return answer;
+    };
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+  }
+  QWindow* Window() const { return main.windowHandle(); }
+  TFormSec* Sec() const { return main.FormSec(); }
+  TFormNavigator* Nav() const { return main.FormNavigator(); }
+
+  void Drag(TShape* shape, QPoint grab, QPoint moveBy) {
+    const QPoint from = shape->mapTo(&main, grab);
+    QTest::mousePress(Window(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(Window(), from + moveBy / 2);
+    QTest::mouseMove(Window(), from + moveBy);
+    QTest::mouseRelease(Window(), Qt::LeftButton, {}, from + moveBy);
+  }
+  void Key(int key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
+    QTest::keyClick(&main, static_cast<Qt::Key>(key), modifiers);
+  }
+  void Click(QWidget* button) {
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+  }
+  std::string Caption() const { return EditorFrame(Sec())->windowTitle().toStdString(); }
+  std::string PictureCaption() const { return File("cockpit.pcx"); }
+
+  static CockpitMask& Mask() { return ::Mask(); }
+
+  QMessageBox::StandardButton answer = QMessageBox::Cancel;
+  int questions = 0;
+};
+
+TEST_F(EditingTest, EditMenuSitsBetweenFileAndOptionsWithShortcuts) {
+  const QList<QAction*> bar = main.menuBar()->actions();
+  ASSERT_GE(bar.size(), 3);
+  EXPECT_EQ(bar[0]->text(), "&File");
+  EXPECT_EQ(bar[1]->text(), "&Edit");
+  EXPECT_EQ(main.Undo1->text(), "&Undo");
+  EXPECT_FALSE(main.Undo1->isEnabled());
+  EXPECT_EQ(main.Undo1->shortcut(), QKeySequence("Ctrl+Z"));
+  EXPECT_EQ(main.Redo1->shortcuts(),
+            (QList<QKeySequence>{QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
+  const std::pair<QAction*, const char*> shortcuts[] = {
+      {main.LoadCockpitFromPCXFile1, "Ctrl+O"}, {main.LoadMaskfromLCDfile1, "Ctrl+L"},
+      {main.SaveMasktoLCDFile1, "Ctrl+S"},      {main.LoadMaskfromGP21, "Ctrl+G"},
+      {main.Exit1, "Ctrl+Q"}};
+  for (const auto& [action, keys] : shortcuts) {
+    SCOPED_TRACE(keys);
+    EXPECT_EQ(action->shortcut(), QKeySequence(keys));
+  }
+}
+
+TEST_F(EditingTest, UndoAndRedoADrag) {
+  TShape* led = S("vlxled1");
+  const TMaskPoint start = Mask().LedPos[1];
+  Drag(led, {2, 2}, {40, 25});
+  const TMaskPoint dropped{start.X + 40, start.Y + 25};
+  ASSERT_EQ(Mask().LedPos[1], dropped);
+  EXPECT_EQ(main.Undo1->text(), "&Undo Move Aid 1 LED");
+  EXPECT_EQ(Caption(), PictureCaption() + " *");
+
+  // Another element selected meanwhile: the undo shows the dragged one again.
+  Nav()->ComboBoxStringLCD->setCurrentIndex(3);
+  Nav()->ComboBoxStringLCDChange();
+  Key(Qt::Key_Z);
+  EXPECT_EQ(Mask().LedPos[1], start);
+  EXPECT_EQ(led->pos(), QPoint(start.X, start.Y));
+  EXPECT_EQ(Sec()->SelectedShape(), led);
+  EXPECT_EQ(Nav()->RadioGroup1ItemIndex(), 1);
+  EXPECT_EQ(Nav()->ComboBoxVLX->currentIndex(), 0);
+  EXPECT_EQ(Nav()->SEditX->Value(), start.X);
+  EXPECT_EQ(Caption(), PictureCaption());
+  EXPECT_EQ(main.Redo1->text(), "&Redo Move Aid 1 LED");
+
+  Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Mask().LedPos[1], dropped);
+  EXPECT_EQ(led->pos(), QPoint(dropped.X, dropped.Y));
+  Key(Qt::Key_Z);
+  Key(Qt::Key_Y);
+  EXPECT_EQ(Mask().LedPos[1], dropped);
+  EXPECT_EQ(Nav()->EditNewY->text(), QString::number(dropped.Y));
+}
+
+TEST_F(EditingTest, ARunOfStepsIsOneUndoStepAndASizeStepIsItsOwn) {
+  Nav()->SetRadioGroup1ItemIndex(2);
+  Nav()->RadioGroup1Click();
+  Nav()->ComboBoxStringLCD->setCurrentIndex(6);
+  Nav()->ComboBoxStringLCDChange();
+  const CockpitMask start = Mask();
+  for (int i = 0; i < 3; ++i) Click(Nav()->SBRight);
+  ASSERT_EQ(Mask().ItemPos[7].X, start.ItemPos[7].X + 3);
+  EXPECT_EQ(main.Undo1->text(), "&Undo Move Detail Level");
+  // Another value starts another step; a size step is one of its own.
+  Click(Nav()->SBDown);
+  Click(Nav()->SEditW->findChild<QWidget*>("TopButton"));
+  Click(Nav()->SEditW->findChild<QWidget*>("TopButton"));
+  ASSERT_EQ(Mask().ItemSize[7].Width, start.ItemSize[7].Width + 2);
+  EXPECT_EQ(main.Undo1->text(), "&Undo Resize Detail Level");
+
+  main.Undo1->trigger();
+  main.Undo1->trigger();
+  EXPECT_EQ(Mask().ItemSize[7], start.ItemSize[7]);
+  main.Undo1->trigger();
+  EXPECT_EQ(Mask().ItemPos[7], (TMaskPoint{start.ItemPos[7].X + 3, start.ItemPos[7].Y}));
+  main.Undo1->trigger();
+  EXPECT_EQ(Mask(), start);
+  EXPECT_EQ(S("Shape_size_7")->geometry(),
+            QRect(start.ItemPos[7].X, start.ItemPos[7].Y, start.ItemSize[7].Width,
+                  start.ItemSize[7].Height));
+  EXPECT_EQ(Nav()->SEditX->Value(), start.ItemPos[7].X);
+  EXPECT_FALSE(main.Undo1->isEnabled());
+  main.Redo1->trigger();
+  EXPECT_EQ(Mask().ItemPos[7].X, start.ItemPos[7].X + 3);
+
+  // After an undo the next steps do not merge into the older ones.
+  main.Undo1->trigger();
+  Click(Nav()->SBRight);
+  Click(Nav()->SBRight);
+  main.Undo1->trigger();
+  EXPECT_EQ(Mask(), start);
+}
+
+TEST_F(EditingTest, UndoAndRedoOfAWholeMaskLoad) {
+  CockpitMask other = KnownMask();
+  for (std::size_t n = 1; n <= kLedCount; ++n) other.LedPos[n] = {500, 7 * static_cast<int>(n)};
+  other.ItemPos[4] = {11, 12};
+  const std::string lcd = File("other.lcd");
+  {
+    ScopedMask keep;
+    Mask() = other;
+    ASSERT_TRUE(MaskFileSave(lcd));
+  }
+  const CockpitMask start = Mask();
+  dialogs.answers.push_back(lcd);
+  QTest::keyClick(&main, Qt::Key_L, Qt::ControlModifier);
+  ASSERT_EQ(Mask(), other);
+  // A load leaves the mask as loaded: not modified.
+  EXPECT_EQ(Caption(), PictureCaption());
+  EXPECT_EQ(main.Undo1->text(), "&Undo Load Mask from LCD file");
+
+  main.Undo1->trigger();
+  EXPECT_EQ(Mask(), start);
+  EXPECT_EQ(S("vlxled9")->pos(), QPoint(start.LedPos[9].X, start.LedPos[9].Y));
+  EXPECT_EQ(S("Shape_size_4")->pos(), QPoint(start.ItemPos[4].X, start.ItemPos[4].Y));
+  EXPECT_EQ(Caption(), PictureCaption() + " *");
+  main.Redo1->trigger();
+  EXPECT_EQ(Mask(), other);
+  EXPECT_EQ(S("vlxled9")->pos(), QPoint(500, 63));
+  EXPECT_EQ(Caption(), PictureCaption());
+}
+
+TEST_F(EditingTest, SavingAndExportingMarkTheMaskCleanAndAreNoSteps) {
+  Drag(S("vlxled3"), {1, 1}, {10, 10});
+  ASSERT_EQ(Caption(), PictureCaption() + " *");
+  dialogs.answers.push_back(File("saved.lcd"));
+  main.SaveMasktoLCDFile1->trigger();
+  EXPECT_EQ(Caption(), PictureCaption());
+  EXPECT_EQ(main.Undo1->text(), "&Undo Move Aid 3 LED");
+  Drag(S("vlxled3"), {1, 1}, {10, 10});
+  ASSERT_EQ(Caption(), PictureCaption() + " *");
+  main.PatchGP21->trigger();
+  EXPECT_EQ(Caption(), PictureCaption());
+  // Undoing back past the save makes the mask modified again.
+  main.Undo1->trigger();
+  EXPECT_EQ(Caption(), PictureCaption() + " *");
+}
+
+TEST_F(EditingTest, NoQuestionWithoutEdits) {
+  const std::string picture = File("cockpit.pcx");
+  LoadPicture(picture);
+  ASSERT_NE(Sec(), nullptr);
+  CloseEditorWindow(Sec());
+  Flush();
+  EXPECT_EQ(Sec(), nullptr);
+  LoadPicture(picture);
+  main.close();
+  EXPECT_FALSE(main.isVisible());
+  EXPECT_EQ(questions, 0);
+}
+
+// Every way of throwing the edits away asks first; Save runs the save,
+// Discard goes on, Cancel leaves everything as it was.
+TEST_F(EditingTest, UnsavedEditsAreNeverLostSilently) {
+  struct Path {
+    const char* name;
+    std::function<void()> run;
+    std::function<bool()> wentOn;  // the path did what it does
+  };
+  const Path paths[] = {
+      {"close the mask window", [this] { EditorFrame(Sec())->close(); },
+       [this] { return Sec() == nullptr; }},
+      {"load a picture",
+       [this] {
+         dialogs.answers.push_back(File("cockpit.pcx"));
+         QTest::keyClick(&main, Qt::Key_O, Qt::ControlModifier);
+       },
+       [this] { return Sec() && Mask().LedPos[2] == KnownMask().LedPos[2]; }},
+      {"exit", [this] { QTest::keyClick(&main, Qt::Key_Q, Qt::ControlModifier); },
+       [this] { return !main.isVisible(); }},
+      {"load the mask from GP2", [this] { main.LoadMaskfromGP21->trigger(); },
+       [this] { return Mask().LedPos[2] == KnownMask().LedPos[2]; }},
+  };
+  for (const Path& path : paths) {
+    for (const auto choice : {QMessageBox::Cancel, QMessageBox::Save, QMessageBox::Discard}) {
+      SCOPED_TRACE(std::string(path.name) + " " + std::to_string(choice));
+      if (!main.isVisible()) {
+        main.show();
+        main.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+      }
+      if (!Sec()) LoadBandedPicture();
+      Drag(S("vlxled2"), {1, 1}, {20, 4});
+      const TMaskPoint edited = Mask().LedPos[2];
+      ASSERT_NE(edited, KnownMask().LedPos[2]);
+      const QPointer<TFormSec> before = Sec();
+      const std::string saved = File("answer.lcd");
+      std::filesystem::remove(saved);
+      dialogs.answers.clear();
+      if (choice == QMessageBox::Save) dialogs.answers.push_back(saved);
+      questions = 0;
+      answer = choice;
+      path.run();
+      Flush();
+      EXPECT_EQ(questions, 1);
+      if (choice == QMessageBox::Cancel) {
+        EXPECT_EQ(Sec(), before.data());
+        EXPECT_TRUE(main.isVisible());
+        EXPECT_EQ(Mask().LedPos[2], edited);
+        EXPECT_EQ(Caption(), PictureCaption() + " *");
+        EXPECT_FALSE(path.wentOn());
+      } else {
+        EXPECT_TRUE(path.wentOn());
+      }
+      EXPECT_EQ(std::filesystem::exists(saved), choice == QMessageBox::Save);
+      if (choice == QMessageBox::Save) {
+        CockpitMask read;
+        ASSERT_TRUE(MaskFileLoad(saved, read));
+        EXPECT_EQ(read.LedPos[2], edited);
+      }
+      main.CloseCockpit();
+      Flush();
+    }
+  }
+}
+
+// A cancelled save dialog keeps the edits and the window.
+TEST_F(EditingTest, SaveWithTheDialogCancelledKeepsEverything) {
+  Drag(S("vlxled2"), {1, 1}, {20, 4});
+  answer = QMessageBox::Save;
+  EditorFrame(Sec())->close();
+  Flush();
+  EXPECT_EQ(questions, 1);
+  ASSERT_NE(Sec(), nullptr);
+  EXPECT_EQ(Caption(), PictureCaption() + " *");
+}
+
+}  // namespace
