@@ -383,6 +383,11 @@ bool FileExists(const std::string& name) {
 
 std::string Gp2Path() { return IniFile().ReadString("Paths", "GP2", ""); }
 
+const char* const kDemoHasNoGameText =
+    "This is the demo: its GP2.EXE is a stand-in that holds the cockpit values but no "
+    "game, so there is nothing to launch.\r\n\r\nEverything else works on the demo folder. "
+    "To launch your own GP2, start Velmora without --demo.";
+
 }  // namespace
 
 void TMainForm::CloseCockpit() {
@@ -554,7 +559,16 @@ void TMainForm::ExecuteLauncher() {
   }
 }
 
+void TMainForm::SetDemo(bool demo) {
+  demo_ = demo;
+  setWindowTitle(demo ? "Velmora Professional (demo)" : "Velmora Professional");
+}
+
 void TMainForm::LaunchGP21Click() {
+  if (demo_) {
+    Messages().ShowMessage(kInformationCaption, kDemoHasNoGameText, MessageKind::Information);
+    return;
+  }
   const std::string gp2 = FindGameFile(Gp2Path());
   AppExec1.Clear();
   AppExec1.SetExeName(gp2);

@@ -66,6 +66,11 @@ class TMainForm : public QMainWindow, public EditorHost {
   // Unset: a message box with Save, Discard and Cancel.
   std::function<QMessageBox::StandardButton()> UnsavedChangesQuestion;
 
+  // The demo: "(demo)" in the caption, and "Launch GP2" explains that the
+  // demo has no game instead of starting the stand-in GP2.EXE.
+  void SetDemo(bool demo);
+  bool Demo() const { return demo_; }
+
   // Loads `file` as the cockpit picture, as "Load Cockpit From PC&X File"
   // does with the file chosen in its dialog (the picture named on the
   // command line comes in here). A relative name is taken from the current
@@ -180,6 +185,7 @@ class TMainForm : public QMainWindow, public EditorHost {
   // refresh puts back the stored style.
   void SetOutlineStyle(bool dotted);
 
+  bool demo_ = false;
   QMdiArea* mdiArea_ = nullptr;
   bool closingCockpit_ = false;
   std::array<QLabel*, 7> statusPanels_{};

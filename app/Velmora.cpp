@@ -5,10 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
+#include "app/CommandLine.h"
 #include "app/Main.h"
 #include "app/VelmoraStart.h"
+#include "demo/DemoFolder.h"
+#include "platform/messagesink.h"
 #include "platform/qt/MessageBoxSink.h"
 
 namespace {
@@ -35,6 +39,15 @@ bool DisplayAvailable() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const CommandLine commandLine = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!commandLine.Error.empty()) {
+    std::fprintf(stderr, "velmora: %s\n\n%s", commandLine.Error.c_str(), kVelmoraUsage);
+    return 2;
+  }
+  if (commandLine.Help) {
+    std::fputs(kVelmoraUsage, stdout);
+    return 0;
+  }
   if (!DisplayAvailable()) {
     std::fprintf(stderr,
                  "velmora: no display to open its windows on; without a desktop run it "
@@ -46,8 +59,22 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   MessageBoxSink messageBoxes;
 
+  // The demo opens its own picture with its own settings; it must be in
+  // place before the main window writes its first value to LCD.INI.
+  std::string picture = commandLine.File;
+  if (commandLine.Demo) {
+    try {
+      picture = EnterDemo(commandLine.Reset).Picture;
+    } catch (const std::exception& e) {
+      Messages().ShowMessage("Velmora Professional", std::string("The demo could not be made: ") + e.what(),
+                             MessageKind::Error);
+      return 1;
+    }
+  }
+
   VelmoraStart start;
-  start.Run(argc > 1 ? argv[1] : "", [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); });
+  start.Run(picture, [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); });
+  if (commandLine.Demo) start.MainForm()->SetDemo(true);
   QObject::connect(start.MainForm(), &TMainForm::Closed, &app, &QApplication::quit);
   start.ShowMainForm();
   return app.exec();

@@ -11,7 +11,8 @@ file(GLOB_RECURSE present RELATIVE "${TOP}"
   "${TOP}/app/*.cpp" "${TOP}/app/*.h" "${TOP}/editor/*.cpp" "${TOP}/editor/*.h"
   "${TOP}/options/*.cpp" "${TOP}/options/*.h" "${TOP}/platform/*.cpp" "${TOP}/platform/*.h"
   "${TOP}/mask/*.cpp" "${TOP}/mask/*.h" "${TOP}/picture/*.cpp" "${TOP}/picture/*.h"
-  "${TOP}/launch/*.cpp" "${TOP}/launch/*.h" "${TOP}/cli/*.cpp" "${TOP}/cli/*.h")
+  "${TOP}/launch/*.cpp" "${TOP}/launch/*.h" "${TOP}/cli/*.cpp" "${TOP}/cli/*.h"
+  "${TOP}/demo/*.cpp" "${TOP}/demo/*.h")
 set(unlisted "")
 foreach(file IN LISTS present)
   if(NOT file IN_LIST listed)
