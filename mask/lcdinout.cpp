@@ -574,8 +574,9 @@ void ShowFailure(const char* operation, const std::string& text) {
                          MessageKind::Error);
 }
 
-// Runs one transfer: an empty path or any failure shows the operation's box
-// and gives false.
+// Runs one transfer: an empty path or a failure of the file shows the
+// operation's box and gives false. Anything else is a fault of the program,
+// not of the file, and goes on to the standard error box.
 template <class Body>
 bool Transfer(const char* operation, const std::string& path, Body&& body) {
   if (path.empty()) {
@@ -585,10 +586,14 @@ bool Transfer(const char* operation, const std::string& path, Body&& body) {
   try {
     body();
     return true;
-  } catch (const std::exception& e) {
+  } catch (const EInOutError& e) {
     ShowFailure(operation, e.what());
-    return false;
+  } catch (const ETransferFailure& e) {
+    ShowFailure(operation, e.what());
+  } catch (const EPatchRefused& e) {
+    ShowFailure(operation, e.what());
   }
+  return false;
 }
 
 std::int32_t Little(const std::uint8_t* bytes, int width) {
@@ -616,24 +621,22 @@ bool LcdImport(const std::string& gp2Exe, CockpitMask& mask) {
 
 bool LcdExport(const std::string& gp2Exe, const CockpitMask& mask) {
   return Transfer("LCD Export Failed", gp2Exe, [&] {
-    ByteFile file(gp2Exe, ByteFile::Mode::ReadWrite);
-    // Writing past the end would grow the file; a file that short is not the
-    // game's executable, so refuse before touching a byte.
-    const std::uint64_t size = file.Size();
-    if (size < Gp2ExeRequiredSize())
-      throw ETransferFailure("File is too short to be GP2.EXE: it has " + std::to_string(size) +
-                             " bytes, " + std::to_string(Gp2ExeRequiredSize()) +
-                             " bytes are required");
-    // Words in 4-byte slots: only the low two bytes are written, the upper
-    // two keep whatever the game put there.
-    WalkMask(mask, [&](const std::int32_t& value, int width, std::uint32_t offset, const MaskSlot&) {
-      file.Seek(offset);
-      if (width == kByte)
-        file.WriteByte(static_cast<std::uint8_t>(value));
-      else
-        file.WriteWord(static_cast<std::uint16_t>(value));
+    // The whole mask goes into a copy of the file in memory, and the file is
+    // replaced only when that copy is complete: never half a mask.
+    PatchExecutable(gp2Exe, [&](std::vector<std::uint8_t>& image) {
+      // A file that short is not the game's executable; writing past its
+      // end would have grown it.
+      if (image.size() < Gp2ExeRequiredSize())
+        throw ETransferFailure("File is too short to be GP2.EXE: it has " + std::to_string(image.size()) +
+                               " bytes, " + std::to_string(Gp2ExeRequiredSize()) +
+                               " bytes are required");
+      // Words in 4-byte slots: only the low two bytes are written, the upper
+      // two keep whatever the game put there.
+      WalkMask(mask, [&](const std::int32_t& value, int width, std::uint32_t offset, const MaskSlot&) {
+        image[offset] = static_cast<std::uint8_t>(value);
+        if (width == kWord) image[offset + 1] = static_cast<std::uint8_t>(value >> 8);
+      });
     });
-    file.Close();
   });
 }
 

@@ -164,31 +164,25 @@ CockpitOptions ReadCockpitOptions(const std::string& path) {
 }
 
 void WriteCockpitOptions(const std::string& path, const CockpitOptions& values) {
-  ByteFile file(path, ByteFile::Mode::ReadWrite);
-  // A write past the end would lengthen the file; a file this short is not
-  // the game executable, so it is refused before anything is written.
-  if (file.Size() <= kLastOptionByte) throw EInOutError(ioReadBeyondEnd);
-
-  for (int level = 0; level < kAidLevelCount; ++level) {
-    const std::string text = AidExportBitText(values.AidMasks[static_cast<std::size_t>(level)]);
-    file.Seek(AidMaskOffset(level));
-    file.WriteByte(AidMaskFromBitText(text));
-  }
-  file.Seek(kFuelSwitchOffset);
-  file.WriteByte(FuelByte(values.Fuel == FuelState::On));
-  for (int n = 0; n < kOptionLedCount; ++n) {
-    file.Seek(LedCodeOffset(n));
-    file.WriteByte(static_cast<std::uint8_t>(values.LedCodes[static_cast<std::size_t>(n)] & 0xFF));
-  }
-  for (int row = 1; row <= kRpmCount; ++row) {
-    const auto stored = static_cast<std::uint32_t>(StoredRpm(values.RpmValue(row)));
-    const std::uint8_t b[4] = {static_cast<std::uint8_t>(stored), static_cast<std::uint8_t>(stored >> 8),
-                               static_cast<std::uint8_t>(stored >> 16),
-                               static_cast<std::uint8_t>(stored >> 24)};
-    file.Seek(StoredRpmOffset(RpmFileIndex(row)));
-    file.Write(b, sizeof b);
-  }
-  file.Close();
+  // Every value goes into a copy of the file in memory; the file is replaced
+  // only when the copy is complete.
+  PatchExecutable(path, [&](std::vector<std::uint8_t>& image) {
+    // A file this short is not the game executable; writing past its end
+    // would have lengthened it.
+    if (image.size() <= kLastOptionByte) throw EInOutError(ioReadBeyondEnd);
+    auto put = [&](std::uint32_t offset, std::uint32_t value, int bytes) {
+      for (int i = 0; i < bytes; ++i) image[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    };
+    for (int level = 0; level < kAidLevelCount; ++level) {
+      const std::string text = AidExportBitText(values.AidMasks[static_cast<std::size_t>(level)]);
+      put(AidMaskOffset(level), AidMaskFromBitText(text), 1);
+    }
+    put(kFuelSwitchOffset, FuelByte(values.Fuel == FuelState::On), 1);
+    for (int n = 0; n < kOptionLedCount; ++n)
+      put(LedCodeOffset(n), static_cast<std::uint32_t>(values.LedCodes[static_cast<std::size_t>(n)] & 0xFF), 1);
+    for (int row = 1; row <= kRpmCount; ++row)
+      put(StoredRpmOffset(RpmFileIndex(row)), static_cast<std::uint32_t>(StoredRpm(values.RpmValue(row))), 4);
+  });
 }
 
 std::string CockpitOptionsFileName() { return IniFile().ReadString("Paths", "GP2", ""); }
@@ -199,9 +193,16 @@ CockpitOptions CockpitOptionsImport(std::string& fileName) {
 }
 
 bool CockpitOptionsExport(const std::string& fileName, const CockpitOptions& values) {
+  // Only a failure of the file is this box's; a fault of the program goes on
+  // to the standard error box.
   try {
     WriteCockpitOptions(fileName, values);
-  } catch (const std::exception&) {
+  } catch (const EPatchRefused& e) {
+    // Not an executable, or no backup: the box says which.
+    Messages().ShowMessage(kErrorCaption, std::string(kUnableToPatchText) + "\n\r\n\rError: " + e.what(),
+                           MessageKind::Error);
+    return false;
+  } catch (const EInOutError&) {
     Messages().ShowMessage(kErrorCaption, kUnableToPatchText, MessageKind::Error);
     return false;
   }

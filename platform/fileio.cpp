@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
@@ -333,8 +334,11 @@ ReplacingWriter::ReplacingWriter(const std::string& path) {
   struct stat st {};
   if (::stat(target_.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) throw EInOutError(ioAccessDenied);
-    // The rename would get past a write-protected file; refuse as opening it would.
-    if (::access(target_.c_str(), W_OK) != 0) ThrowErrno();
+    // The rename would get past a write-protected or running file; refuse
+    // as opening it for writing does.
+    const int probe = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (probe < 0) ThrowErrno();
+    ::close(probe);
     exists_ = true;
     oldMode_ = st.st_mode;
     oldOwner_ = st.st_uid;
@@ -448,4 +452,166 @@ void WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>
   ReplacingWriter writer(path);
   writer.Write(bytes.data(), bytes.size());
   writer.Commit();
+}
+
+// ---------------------------------------------------------------------------
+// Patching an executable.
+
+namespace {
+
+// The executable, open and exclusively locked. A patch that waited for the
+// lock may find the name now shows the file the other patch renamed into
+// place; the lock then belongs to the old file, so it is taken anew.
+class LockedExecutable {
+ public:
+  explicit LockedExecutable(const std::string& path) {
+    if (path.empty()) throw EInOutError(ioInvalidFilename);
+    for (;;) {
+      fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+      if (fd_ < 0) ThrowErrno();
+      if (::fstat(fd_, &stat_) != 0) Fail(errno);
+      if (!S_ISREG(stat_.st_mode)) Fail(EACCES);
+      while (::flock(fd_, LOCK_EX) != 0)
+        if (errno != EINTR) Fail(errno);
+      struct stat now {};
+      if (::stat(path.c_str(), &now) == 0 && now.st_dev == stat_.st_dev && now.st_ino == stat_.st_ino) {
+        ::fstat(fd_, &stat_);  // the times and size as they are now
+        return;
+      }
+      ::close(fd_);
+    }
+  }
+  ~LockedExecutable() { ::close(fd_); }
+  LockedExecutable(const LockedExecutable&) = delete;
+  LockedExecutable& operator=(const LockedExecutable&) = delete;
+
+  const struct stat& Stat() const { return stat_; }
+
+  std::vector<std::uint8_t> ReadAll() const {
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(stat_.st_size));
+    for (std::size_t at = 0; at < bytes.size();) {
+      const ssize_t got = ::pread(fd_, bytes.data() + at, bytes.size() - at, static_cast<off_t>(at));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) ThrowErrno();
+      if (got == 0) throw EInOutError(ioReadBeyondEnd);
+      at += static_cast<std::size_t>(got);
+    }
+    return bytes;
+  }
+
+ private:
+  [[noreturn]] void Fail(int err) {
+    ::close(fd_);
+    ThrowError(err);
+  }
+  int fd_ = -1;
+  struct stat stat_ {};
+};
+
+bool HasDosSignature(const std::uint8_t* bytes, std::size_t size) {
+  return size >= 2 && ((bytes[0] == 'M' && bytes[1] == 'Z') || (bytes[0] == 'Z' && bytes[1] == 'M'));
+}
+
+void CheckDosSignature(const std::string& path, const std::vector<std::uint8_t>& image) {
+  if (HasDosSignature(image.data(), image.size())) return;
+  std::string text = path + " is not a DOS executable (";
+  if (image.empty()) {
+    text += "it is empty";
+  } else {
+    text += "its first bytes are";
+    static const char hex[] = "0123456789ABCDEF";
+    for (std::size_t i = 0; i < image.size() && i < 8; ++i) {
+      text += ' ';
+      text += hex[image[i] >> 4];
+      text += hex[image[i] & 15];
+    }
+  }
+  throw EPatchRefused(text + ", not \"MZ\")");
+}
+
+// Makes the backup of the file `source` (read as `image`) unless a file of
+// the backup's name exists: the user's own earlier copy counts, and a backup
+// is never replaced. The copy has the original's bytes, times, owner, mode
+// and attributes, and appears under its name only when complete.
+void MakeBackupOnce(const std::string& source, const struct stat& original,
+                    const std::vector<std::uint8_t>& image) {
+  const std::string backup = BackupFileName(source);
+  struct stat st {};
+  if (::lstat(backup.c_str(), &st) == 0) return;
+  auto refuse = [&](int err) -> void {
+    throw EPatchRefused("The backup " + backup + " could not be made: " +
+                        IoErrorText(IoErrorFromErrno(err)));
+  };
+  if (errno != ENOENT) refuse(errno);
+  if (Injected(WriteStep::MakeBackup)) refuse(errno);
+
+  const std::string folder = NativeFolderPart(backup);
+  std::string temp;
+  const int fd = CreateTemporary(folder, temp);
+  if (fd < 0) refuse(errno);
+  auto fail = [&](int err) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    refuse(err);
+  };
+  if (const int err = WriteAllAt(fd, image.data(), image.size(), 0)) fail(err);
+  if (const int err = CarryAttributes(fd, original, ResolveWriteTarget(source))) fail(err);
+  const struct timespec times[2] = {original.st_atim, original.st_mtim};
+  if (::futimens(fd, times) != 0) fail(errno);
+  if (Injected(WriteStep::SyncFile) || ::fsync(fd) != 0) fail(errno);
+  if (::close(fd) != 0) {
+    ::unlink(temp.c_str());
+    refuse(errno);
+  }
+  // A new name that never replaces: the lock on the executable keeps other
+  // patches out, and the user's own file of that name must win a race too.
+  if (::link(temp.c_str(), backup.c_str()) != 0 && errno != EEXIST) {
+    // File systems without hard links (FAT): nothing else writes here now.
+    const int err = errno;
+    if ((err != EPERM && err != ENOTSUP && err != EOPNOTSUPP) ||
+        ::lstat(backup.c_str(), &st) == 0 || ::rename(temp.c_str(), backup.c_str()) != 0) {
+      ::unlink(temp.c_str());
+      refuse(err);
+    }
+  }
+  ::unlink(temp.c_str());
+  SyncFolder(folder);
+}
+
+}  // namespace
+
+bool BeginsWithDosSignature(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  std::uint8_t head[2] = {};
+  const bool dos = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::pread(fd, head, 2, 0) == 2 &&
+                   HasDosSignature(head, 2);
+  ::close(fd);
+  return dos;
+}
+
+std::string BackupFileName(const std::string& path) { return path + ".bak"; }
+
+void PatchExecutable(const std::string& path,
+                     const std::function<void(std::vector<std::uint8_t>& image)>& apply) {
+  const LockedExecutable file(path);
+  const std::vector<std::uint8_t> original = file.ReadAll();
+  CheckDosSignature(path, original);
+  std::vector<std::uint8_t> patched = original;
+  apply(patched);
+  if (patched.size() != original.size()) throw std::logic_error("a patch changed the executable's length");
+  // The writer first: a file we may not write is refused before a backup is made.
+  ReplacingWriter writer(path);
+  MakeBackupOnce(path, file.Stat(), original);
+  writer.Write(patched.data(), patched.size());
+  writer.Commit();
+}
+
+void RestoreFromBackup(const std::string& path) {
+  if (path.empty()) throw EInOutError(ioInvalidFilename);
+  // A missing executable is simply made again; there is nothing to lock.
+  std::optional<LockedExecutable> lock;
+  if (::access(path.c_str(), F_OK) == 0) lock.emplace(path);
+  WriteFileReplacing(path, ReadWholeFile(BackupFileName(path)));
 }

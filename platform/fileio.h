@@ -108,3 +108,37 @@ void WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>
 enum class WriteStep { CreateTemporary, WriteData, SyncFile, Rename, MakeBackup };
 using WriteFaultHook = std::function<int(WriteStep)>;
 void SetWriteFaultHook(WriteFaultHook hook);  // an empty hook: no failures
+
+// ---- Patching an executable ---------------------------------------------
+
+// A patch refused before any byte of the file changed, for a reason of its
+// own rather than an I/O failure: the file is not an executable, or its
+// backup could not be made. what() says why.
+class EPatchRefused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// True when the file at `path` begins with "MZ" (or the rare "ZM"), the
+// signature of a DOS executable such as GP2.EXE. False also when it cannot
+// be read.
+bool BeginsWithDosSignature(const std::string& path);
+
+// The backup made before the first patch: the name with ".bak" appended, in
+// the name's own case ("GP2.EXE.bak", "gp2.exe.bak").
+std::string BackupFileName(const std::string& path);
+
+// Patches the executable at `path` all or nothing. Holding an exclusive
+// flock on the file from the read to the replace (a second patch waits), it
+// reads the whole file, refuses one without the DOS signature, lets `apply`
+// change the image in memory (its length stays; `apply` may throw to
+// refuse), makes the backup if none exists yet, and puts the patched image
+// in place through ReplacingWriter. Throws EInOutError or EPatchRefused;
+// after any failure the file is byte for byte what it was.
+void PatchExecutable(const std::string& path,
+                     const std::function<void(std::vector<std::uint8_t>& image)>& apply);
+
+// Puts the backup's bytes back in place of `path` the same all-or-nothing
+// way, under the same lock; the backup stays. Throws EInOutError ("File not
+// found" when there is no backup).
+void RestoreFromBackup(const std::string& path);

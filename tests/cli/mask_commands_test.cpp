@@ -151,7 +151,10 @@ TEST_F(MaskCommands, VlxImportTakesLedPlacesIntoTheBase) {
 
 TEST_F(MaskCommands, FailuresExitWith1AndTheBoxTextOnStandardError) {
   std::filesystem::create_directory(dir.file("folder"));
-  WriteBytes(dir.file("short.exe"), std::vector<std::uint8_t>(1000, 0x42));
+  std::vector<std::uint8_t> shortExe(1000, 0x42);
+  shortExe[0] = 'M';
+  shortExe[1] = 'Z';
+  WriteBytes(dir.file("short.exe"), shortExe);
   WriteBytes(dir.file("empty.exe"), {});
   WriteBytes(dir.file("short.lcd"), std::vector<std::uint8_t>(1312, 0));
   WriteBytes(dir.file("short.vlx"), std::vector<std::uint8_t>(473, 0));
@@ -181,7 +184,7 @@ TEST_F(MaskCommands, FailuresExitWith1AndTheBoxTextOnStandardError) {
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.out, "");
   }
-  EXPECT_EQ(ReadBytes(dir.file("short.exe")), std::vector<std::uint8_t>(1000, 0x42));
+  EXPECT_EQ(ReadBytes(dir.file("short.exe")), shortExe);
   EXPECT_FALSE(std::filesystem::exists(dir.file("x.lcd")));
 }
 

@@ -209,9 +209,11 @@ TEST_F(Gp2Transfer, FailuresShowTheirBoxAndText) {
 }
 
 TEST_F(Gp2Transfer, ExportRefusesAFileTooShortForTheMaskAndWritesNothing) {
-  for (std::size_t size : {std::size_t{0}, std::size_t{1000}, std::size_t{0x15D92D}}) {
+  for (std::size_t size : {std::size_t{2}, std::size_t{1000}, std::size_t{0x15D92D}}) {
     SCOPED_TRACE(size);
     std::vector<std::uint8_t> bytes(size, 0x77);
+    bytes[0] = 'M';
+    bytes[1] = 'Z';
     WriteBytes(dir.file("short.exe"), bytes);
     EXPECT_FALSE(LcdExport(dir.file("short.exe"), FilledMask(7)));
     ExpectOneFailure("LCD Export Failed\n\r\n\rError: File is too short to be GP2.EXE: it has " +
@@ -219,6 +221,8 @@ TEST_F(Gp2Transfer, ExportRefusesAFileTooShortForTheMaskAndWritesNothing) {
     EXPECT_EQ(ReadBytes(dir.file("short.exe")), bytes);
   }
   std::vector<std::uint8_t> exact(0x15D92E, 0);
+  exact[0] = 'M';
+  exact[1] = 'Z';
   WriteBytes(dir.file("exact.exe"), exact);
   EXPECT_TRUE(LcdExport(dir.file("exact.exe"), FilledMask(7)));
   EXPECT_EQ(ReadBytes(dir.file("exact.exe")).size(), exact.size());

@@ -243,7 +243,7 @@ TEST(CockpitOptionsWrite, RefusesAFileTooShortAndWritesNothing) {
     std::size_t size;
   } cases[] = {{"ends before the last RPM byte", kLastOptionByte},
                {"ends before the aid masks", 0x12AF10},
-               {"empty", 0}};
+               {"only the signature", 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string gp2 = dir.file("short.exe");
@@ -342,7 +342,8 @@ TEST(CockpitOptionsWrite, FileThatCannotBeOpenedForWriting) {
   RecordingSink sink;
   EXPECT_FALSE(CockpitOptionsExport(gp2, CockpitOptions{}));
   ASSERT_EQ(sink.messages.size(), 1u);
-  EXPECT_EQ(sink.messages[0].text, "Unable to patch GP2");
+  // This one is no DOS executable either, which the box adds.
+  EXPECT_EQ(sink.messages[0].text.rfind("Unable to patch GP2", 0), 0u);
   EXPECT_EQ(ReadBytes(gp2), image);
 
   // The same for a file without write permission, where that stops us.
