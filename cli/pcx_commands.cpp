@@ -12,7 +12,7 @@
 namespace {
 
 std::string LayoutText(const TPCX& pcx) {
-  std::string text = std::to_string(pcx.BitsPerPlane) + " bits per plane, " +
+  std::string text = std::to_string(pcx.HeaderFields.BitsPerPlane) + " bits per plane, " +
                      std::to_string(pcx.NPlanes) + (pcx.NPlanes == 1 ? " plane" : " planes");
   return text + (pcx.Status == 3 ? " (not supported)" : "");
 }
@@ -33,13 +33,13 @@ int PcxInfo(const std::vector<std::string>& args) {
   };
   const bool header = pcx.Outcome != PcxOutcome::HeaderShort && pcx.Outcome != PcxOutcome::NotPcx;
   if (header) {
-    line("version", pcx.Version);
-    line("bits-per-plane", pcx.BitsPerPlane);
+    line("version", pcx.HeaderFields.Version);
+    line("bits-per-plane", pcx.HeaderFields.BitsPerPlane);
     line("planes", pcx.NPlanes);
-    line("xmin", pcx.Xmin);
-    line("ymin", pcx.Ymin);
-    line("xmax", pcx.Xmax);
-    line("ymax", pcx.Ymax);
+    line("xmin", pcx.HeaderFields.Xmin);
+    line("ymin", pcx.HeaderFields.Ymin);
+    line("xmax", pcx.HeaderFields.Xmax);
+    line("ymax", pcx.HeaderFields.Ymax);
     line("bytes-per-line", pcx.BytesPerLine);
     line("width", pcx.Width);
     line("height", pcx.Height);

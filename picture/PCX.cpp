@@ -7,9 +7,6 @@
 #include <limits>
 #include <new>
 #include <sys/stat.h>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "platform/fileio.h"
 
@@ -33,6 +30,7 @@ const char* PcxOutcomeText(PcxOutcome outcome) {
     case PcxOutcome::BeyondData: return "picture larger than the file's data can hold";
     case PcxOutcome::DataCutShort: return "scan-line data cut short";
     case PcxOutcome::OutOfMemory: return "not enough memory for the bitmap";
+    case PcxOutcome::OverPixelLimit: return "more pixels than the limit";
     case PcxOutcome::Unsupported: return "layout not supported";
   }
   return "unknown";
@@ -72,230 +70,84 @@ std::uint64_t MostDecodedBytes(std::size_t size) {
   return 63u * static_cast<std::uint64_t>(size) / 2u;
 }
 
-// Number of leading bytes below 0xC0 (literal bytes) among the first `avail`.
-// Eight at a time: a byte is a run mark exactly when its top two bits are set.
-inline std::size_t LiteralStretch(const std::uint8_t* in, std::size_t avail) {
-  std::size_t n = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    while (n + 8 <= avail) {
+// Decodes the run-length data one scan line at a time. A byte of 0xC0 or
+// more is a run: its low six bits are the count (0 to 63) and the next byte
+// is the value; any other byte stands for itself. Runs carry on across line
+// ends, so what a run leaves over is kept for the next line.
+class RunLengthReader {
+ public:
+  RunLengthReader(const std::uint8_t* in, const std::uint8_t* end) : in_(in), end_(end) {}
+
+  // Fills all `length` bytes of `line`; false when the data ends first.
+  bool ReadLine(std::uint8_t* line, std::uint32_t length);
+  const std::uint8_t* Position() const { return in_; }
+
+ private:
+  const std::uint8_t* in_;
+  const std::uint8_t* end_;
+  std::uint32_t carry_ = 0;  // what is left of a run that crossed the line end
+  std::uint8_t carryValue_ = 0;
+};
+
+bool RunLengthReader::ReadLine(std::uint8_t* const line, const std::uint32_t length) {
+  // Locals, not members, in the loop: the stores through byte pointers may
+  // alias any member and would force every member back to memory.
+  const std::uint8_t* in = in_;
+  const std::uint8_t* const end = end_;
+  std::uint32_t x = std::min(carry_, length);
+  std::memset(line, carryValue_, x);
+  carry_ -= x;
+  bool complete = true;
+  while (x < length) {
+    if (x + 64 <= length && end - in >= 8) {
+      // Fast path, while 64 bytes of the line and 8 of the stream are left:
+      // one token costs one load and a few fixed-size stores. A store may run
+      // past its token, but never past the line, and later tokens overwrite
+      // what it put there.
       std::uint64_t w;
-      std::memcpy(&w, in + n, 8);
-      const std::uint64_t marks = w & (w << 1) & 0x8080808080808080ull;
-      if (marks) return n + (static_cast<std::size_t>(std::countr_zero(marks)) >> 3);
-      n += 8;
-    }
-  }
-  while (n < avail && in[n] < kRunMark) ++n;
-  return n;
-}
-
-// Stores a run of at most 16 (run byte 0xC0..0xD0) as 16 bytes and returns
-// the position after it.
-inline std::uint8_t* PutShortRun(std::uint8_t* d, std::uint8_t runByte, std::uint8_t value) {
-#if defined(__SSE2__)
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_set1_epi8(static_cast<char>(value)));
-#else
-  const std::uint64_t w = value * 0x0101010101010101ull;
-  std::memcpy(d, &w, 8);
-  std::memcpy(d + 8, &w, 8);
-#endif
-  return d + (runByte - kRunMark);
-}
-
-// Stores 64 bytes of one value: a run of up to 63 in four fixed stores.
-inline void PutLongRun(std::uint8_t* d, std::uint8_t value) {
-#if defined(__SSE2__)
-  const __m128i v = _mm_set1_epi8(static_cast<char>(value));
-  for (int k = 0; k < 64; k += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), v);
-#else
-  const std::uint64_t w = value * 0x0101010101010101ull;
-  for (int k = 0; k < 64; k += 8) std::memcpy(d + k, &w, 8);
-#endif
-}
-
-// The run-length walk shared by every layout. One scan line is all planes of
-// one row in stream order (NPlanes * BytesPerLine bytes); runs carry on across
-// plane and line ends; the first line goes into the last row in memory (the
-// top of the picture). The sink places the bytes; it sees a row, a position in
-// the scan line and either a run or a stretch of literal bytes.
-//
-// Everything the loop touches is a local: the rows are written through byte
-// pointers, which may alias any member, and would force the read position
-// and limits back to memory after every store.
-struct RunDecoder {
-  const std::uint8_t* in;
-  const std::uint8_t* end;
-  std::uint8_t* bits;
-  std::size_t rowStride;
-  std::int32_t height;
-  std::uint32_t lineLength;
-
-  template <class Sink>
-  bool Run(const Sink& sinkIn) {
-    const std::uint8_t* p = in;
-    const bool complete = Walk(p, end, bits, rowStride, height, lineLength, Sink(sinkIn));
-    in = p;
-    return complete;
-  }
-
-  template <class Sink>
-  static bool Walk(const std::uint8_t*& position, const std::uint8_t* const end, std::uint8_t* const bits,
-                   const std::size_t rowStride, const std::int32_t height, const std::uint32_t lineLength,
-                   const Sink sink) {
-    const std::uint8_t* in = position;
-    struct Keep {  // hands the read position back on every way out
-      const std::uint8_t*& to;
-      const std::uint8_t*& from;
-      ~Keep() { to = from; }
-    } keep{position, in};
-    std::uint32_t carry = 0;  // what is left of a run that crossed a line end
-    std::uint8_t carryValue = 0;
-    for (std::int32_t r = height - 1; r >= 0; --r) {
-      std::uint8_t* row = bits + static_cast<std::size_t>(r) * rowStride;
-      std::uint32_t x = 0;
-      if (carry) {
-        const std::uint32_t n = std::min(carry, lineLength);
-        sink.Fill(row, 0, n, carryValue);
-        x = n;
-        carry -= n;
-      }
-      while (x < lineLength) {
-        if constexpr (Sink::kStraightBytes) {
-          // The hot loop of single-plane pictures: while 64 bytes of the row
-          // and 8 of the stream are left, one token costs one load and a few
-          // fixed-size stores. Bytes stored past the token lie inside the
-          // part of the row this line writes, and later tokens overwrite them.
-          if (x + 64 <= sink.limit && end - in >= 8) {
-            std::uint64_t w;
-            std::memcpy(&w, in, 8);
-            if ((w & 0xC0) != 0xC0) {
-              const std::uint64_t marks = w & (w << 1) & 0x8080808080808080ull;
-              std::memcpy(row + x, &w, 8);
-              if (!marks) {  // eight literal bytes: a fixed step keeps the loads independent
-                in += 8;
-                x += 8;
-                continue;
-              }
-              const auto n = static_cast<std::uint32_t>(std::countr_zero(marks)) >> 3;
-              in += n;
-              x += n;
-            } else {
-              // Four runs of at most 16 in a row (bytes 0, 2, 4 and 6 are all
-              // 0xC0..0xD0), the usual make-up of dithered and textured areas.
-              const std::uint64_t marks4 = w & 0x00FF00FF00FF00FFull;
-              if (((marks4 + 0x0040004000400040ull) & 0x0100010001000100ull) == 0x0100010001000100ull &&
-                  ((marks4 + 0x002F002F002F002Full) & 0x0100010001000100ull) == 0) {
-                std::uint8_t* d = row + x;
-                d = PutShortRun(d, in[0], in[1]);
-                d = PutShortRun(d, in[2], in[3]);
-                d = PutShortRun(d, in[4], in[5]);
-                d = PutShortRun(d, in[6], in[7]);
-                x = static_cast<std::uint32_t>(d - row);
-                in += 8;
-                continue;
-              }
-              const std::uint32_t count = static_cast<std::uint32_t>(w & 0xFF) - kRunMark;
-              std::uint8_t* d = row + x;
-              if (count <= 16) {
-                PutShortRun(d, static_cast<std::uint8_t>(w), static_cast<std::uint8_t>(w >> 8));
-              } else {
-                PutLongRun(d, static_cast<std::uint8_t>(w >> 8));
-              }
-              x += count;
-              in += 2;
-            }
-            continue;
-          }
-        }
-        if (in == end) return false;
-        const std::uint8_t b = *in;
-        if (b < kRunMark) {
-          const std::size_t avail =
-              std::min(static_cast<std::size_t>(end - in), static_cast<std::size_t>(lineLength - x));
-          const auto n = static_cast<std::uint32_t>(LiteralStretch(in, avail));
-          sink.Copy(row, x, in, n);
+      std::memcpy(&w, in, 8);
+      if constexpr (std::endian::native == std::endian::little) {
+        const std::uint64_t marks = w & (w << 1) & 0x8080808080808080ull;  // top two bits set
+        if ((w & 0xC0) != 0xC0) {  // literal bytes up to the first run byte
+          std::memcpy(line + x, &w, 8);
+          const std::uint32_t n = marks ? static_cast<std::uint32_t>(std::countr_zero(marks)) >> 3 : 8;
           in += n;
           x += n;
           continue;
         }
-        if (end - in < 2) return false;
-        const std::uint32_t count = b - kRunMark;
-        const std::uint8_t value = in[1];
+        const std::uint32_t count = static_cast<std::uint32_t>(w & 0x3F);
+        const std::uint64_t value = ((w >> 8) & 0xFF) * 0x0101010101010101ull;
+        for (std::uint32_t k = 0; k < count; k += 8) std::memcpy(line + x + k, &value, 8);
         in += 2;
-        const std::uint32_t n = std::min(count, lineLength - x);
-        if (n) sink.Fill(row, x, n, value);
-        x += n;
-        carry = count - n;
-        carryValue = value;
+        x += count;
+        continue;
       }
     }
-    return true;
-  }
-};
-
-// One plane: byte x of the line is byte x of the row, up to the bytes the
-// row's pixels fill; later bytes of the line are dropped.
-struct ByteSink {
-  static constexpr bool kStraightBytes = std::endian::native == std::endian::little;
-  std::uint32_t limit;  // bytes of the row that the line writes
-
-  void Fill(std::uint8_t* row, std::uint32_t x, std::uint32_t n, std::uint8_t v) const {
-    if (x >= limit) return;
-    n = std::min(n, limit - x);
-    std::uint8_t* d = row + x;
-    if (n <= 16 && limit - x >= 16) {
-      // Short runs are the common case; two fixed stores beat a memset call.
-      // The bytes past the run are inside the line and are written later.
-      const std::uint64_t w = v * 0x0101010101010101ull;
-      std::memcpy(d, &w, 8);
-      std::memcpy(d + 8, &w, 8);
-      return;
+    if (in == end) {
+      complete = false;
+      break;
     }
-    std::memset(d, v, n);
+    const std::uint8_t b = *in;
+    if (b < kRunMark) {
+      line[x++] = b;
+      ++in;
+      continue;
+    }
+    if (end - in < 2) {
+      complete = false;
+      break;
+    }
+    const std::uint32_t count = b - kRunMark;
+    const std::uint32_t n = std::min(count, length - x);
+    std::memset(line + x, in[1], n);
+    x += n;
+    carry_ = count - n;
+    carryValue_ = in[1];
+    in += 2;
   }
-  void Copy(std::uint8_t* row, std::uint32_t x, const std::uint8_t* src, std::uint32_t n) const {
-    if (x >= limit) return;
-    n = std::min(n, limit - x);
-    std::memcpy(row + x, src, n);
-  }
-};
-
-// Splits a span of the scan line at plane ends and hands each piece, as
-// (plane, x, count, source) to `put`; source is null for a run.
-template <class Put>
-void ForPlanePieces(std::uint32_t bytesPerLine, std::uint32_t pos, std::uint32_t n, Put put) {
-  std::uint32_t plane = pos / bytesPerLine;
-  std::uint32_t x = pos - plane * bytesPerLine;
-  std::uint32_t done = 0;
-  while (done < n) {
-    const std::uint32_t piece = std::min(n - done, bytesPerLine - x);
-    put(plane, x, piece, done);
-    done += piece;
-    ++plane;
-    x = 0;
-  }
+  in_ = in;
+  return complete;
 }
-
-// Three planes red, green, blue: byte x of plane p goes to byte 3x + 2 - p
-// of the row (blue, green, red order), for x below Width.
-struct Planes24Sink {
-  static constexpr bool kStraightBytes = false;
-  std::uint32_t bytesPerLine;
-  std::uint32_t width;
-
-  void Fill(std::uint8_t* row, std::uint32_t pos, std::uint32_t n, std::uint8_t v) const {
-    ForPlanePieces(bytesPerLine, pos, n, [&](std::uint32_t plane, std::uint32_t x, std::uint32_t count, std::uint32_t) {
-      const std::uint32_t stop = std::min(x + count, width);
-      for (std::uint32_t i = x; i < stop; ++i) row[3 * i + 2 - plane] = v;
-    });
-  }
-  void Copy(std::uint8_t* row, std::uint32_t pos, const std::uint8_t* src, std::uint32_t n) const {
-    ForPlanePieces(bytesPerLine, pos, n, [&](std::uint32_t plane, std::uint32_t x, std::uint32_t count, std::uint32_t from) {
-      const std::uint32_t stop = std::min(x + count, width);
-      for (std::uint32_t i = x; i < stop; ++i) row[3 * i + 2 - plane] = src[from + i - x];
-    });
-  }
-};
 
 // For each byte of a plane, its eight bits (most significant first) spread
 // over the four bitmap bytes of those eight 4-bit pixels, as bit 0 of each
@@ -312,43 +164,45 @@ constexpr std::array<std::uint32_t, 256> MakeSpread() {
 }
 constexpr std::array<std::uint32_t, 256> kSpread = MakeSpread();
 
-// Four planes of one bit: plane p gives bit p of each pixel's colour index.
-// Pixels at or past Width are dropped. The rows start cleared.
-struct Planes4Sink {
-  static constexpr bool kStraightBytes = false;
-  std::uint32_t bytesPerLine;
-  std::uint32_t width;
-  std::uint32_t rowBytes;  // (Width + 1) / 2
-
-  void Put(std::uint8_t* row, std::uint32_t plane, std::uint32_t x, std::uint8_t v) const {
-    const std::uint64_t first = 8ull * x;
-    if (first >= width) return;
-    const std::uint32_t pixels = static_cast<std::uint32_t>(std::min<std::uint64_t>(8, width - first));
-    v = static_cast<std::uint8_t>(v & (0xFF00u >> pixels));
-    const std::uint32_t s = kSpread[v] << plane;
-    const std::uint32_t at = 4 * x;
-    const std::uint32_t bytes = std::min<std::uint32_t>(4, rowBytes - at);
-    for (std::uint32_t k = 0; k < bytes; ++k) row[at + k] |= static_cast<std::uint8_t>(s >> (8 * k));
-  }
-  void Fill(std::uint8_t* row, std::uint32_t pos, std::uint32_t n, std::uint8_t v) const {
-    ForPlanePieces(bytesPerLine, pos, n, [&](std::uint32_t plane, std::uint32_t x, std::uint32_t count, std::uint32_t) {
-      for (std::uint32_t i = 0; i < count; ++i) Put(row, plane, x + i, v);
-    });
-  }
-  void Copy(std::uint8_t* row, std::uint32_t pos, const std::uint8_t* src, std::uint32_t n) const {
-    ForPlanePieces(bytesPerLine, pos, n, [&](std::uint32_t plane, std::uint32_t x, std::uint32_t count, std::uint32_t from) {
-      for (std::uint32_t i = 0; i < count; ++i) Put(row, plane, x + i, src[from + i]);
-    });
-  }
-};
+void PutWordLittleEndian(std::uint8_t* p, std::uint32_t v, std::uint32_t bytes) {
+  for (std::uint32_t k = 0; k < bytes; ++k) p[k] = static_cast<std::uint8_t>(v >> (8 * k));
+}
 
 }  // namespace
+
+PcxHeader ParsePcxHeader(const std::uint8_t* bytes, std::size_t size) {
+  std::uint8_t b[kHeaderSize] = {};
+  const std::size_t length = std::min(size, kHeaderSize);
+  if (length) std::memcpy(b, bytes, length);
+  PcxHeader h;
+  h.Manufacturer = b[0];
+  h.Version = b[1];
+  h.BitsPerPlane = b[3];
+  h.Xmin = Word(b + 4);
+  h.Ymin = Word(b + 6);
+  h.Xmax = Word(b + 8);
+  h.Ymax = Word(b + 10);
+  h.NPlanes = b[65];
+  h.BytesPerLine = Word(b + 66);
+  h.Length = length;
+  return h;
+}
+
+PcxHeader ReadPcxHeader(const std::string& fileName) {
+  ByteFile file(fileName, ByteFile::Mode::Read);
+  std::uint8_t b[kHeaderSize];
+  const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(file.Size(), kHeaderSize));
+  file.Read(b, std::max<std::size_t>(length, 10));  // shorter than Xmax: read beyond end of file
+  file.Close();
+  return ParsePcxHeader(b, length);
+}
 
 bool TPCX::Fail(PcxOutcome outcome) {
   Outcome = outcome;
   switch (outcome) {
     case PcxOutcome::Good: Status = 0; break;
-    case PcxOutcome::OutOfMemory: Status = 2; break;
+    case PcxOutcome::OutOfMemory:
+    case PcxOutcome::OverPixelLimit: Status = 2; break;
     case PcxOutcome::Unsupported: Status = 3; break;
     default: Status = 1; break;
   }
@@ -371,26 +225,22 @@ bool TPCX::ReadHeader() {
     ~Release() { header = nullptr; }
   } release{Header};
 
-  if (Header[0] != 10) return Fail(PcxOutcome::NotPcx);
-  Version = Header[1];
-  BitsPerPlane = Header[3];
-  Xmin = Word(Header + 4);
-  Ymin = Word(Header + 6);
-  Xmax = Word(Header + 8);
-  Ymax = Word(Header + 10);
-  NPlanes = Header[65];
-  BytesPerLine = Word(Header + 66);
-  BitsPerPixel = static_cast<std::uint8_t>(BitsPerPlane * NPlanes);
-  Width = static_cast<std::int32_t>(Xmax) - Xmin + 1;
-  Height = static_cast<std::int32_t>(Ymax) - Ymin + 1;
+  HeaderFields = ParsePcxHeader(Header, kHeaderSize);
+  if (HeaderFields.Manufacturer != 10) return Fail(PcxOutcome::NotPcx);
+  NPlanes = HeaderFields.NPlanes;
+  BytesPerLine = HeaderFields.BytesPerLine;
+  const std::uint8_t version = HeaderFields.Version;
+  BitsPerPixel = static_cast<std::uint8_t>(HeaderFields.BitsPerPlane * NPlanes);
+  Width = HeaderFields.Width();
+  Height = HeaderFields.Height();
   PaletteCount = BitsPerPixel < 16 ? static_cast<std::uint16_t>(1u << BitsPerPixel) : 0;
   if (BitsPerPixel > 8) PaletteCount = 0;
 
   if (BitsPerPixel <= 8 && PaletteCount <= 16) {
-    if (Version == 3 && BitsPerPixel == 1) {
+    if (version == 3 && BitsPerPixel == 1) {
       PcxPalette[0] = {0, 0, 0};
       PcxPalette[1] = {255, 255, 255};
-    } else if (Version == 3) {
+    } else if (version == 3) {
       std::copy_n(PcxStockPalette.begin(), PaletteCount, PcxPalette.begin());
     } else {
       for (std::size_t i = 0; i < PaletteCount; ++i)
@@ -428,6 +278,8 @@ bool TPCX::ReadTrailingPalette() {
 bool TPCX::AllocateDib() {
   // Everything is checked before anything is allocated, in 64 bits.
   if (Width <= 0 || Height <= 0 || BytesPerLine <= 0) return Fail(PcxOutcome::NoPicture);
+  if (MaxPixels && static_cast<std::uint64_t>(Width) * static_cast<std::uint64_t>(Height) > MaxPixels)
+    return Fail(PcxOutcome::OverPixelLimit);
   const std::uint64_t data = Stream.Size - kHeaderSize;
   const std::uint64_t decoded =
       static_cast<std::uint64_t>(Height) * NPlanes * static_cast<std::uint64_t>(BytesPerLine);
@@ -469,6 +321,49 @@ bool TPCX::AllocateDib() {
   return true;
 }
 
+void PcxUnpackBytes(const std::uint8_t* line, std::uint8_t* row, const PcxLineShape& shape) {
+  std::memcpy(row, line, std::min(shape.RowBytes, shape.BytesPerLine));
+}
+
+void PcxUnpackPlanes4(const std::uint8_t* line, std::uint8_t* row, const PcxLineShape& shape) {
+  const std::uint32_t bpl = shape.BytesPerLine;
+  const std::uint8_t* p0 = line;
+  const std::uint8_t* p1 = line + bpl;
+  const std::uint8_t* p2 = line + 2 * bpl;
+  const std::uint8_t* p3 = line + 3 * bpl;
+  // Byte x of each plane holds pixels 8x to 8x + 7: four bitmap bytes.
+  const std::uint32_t groups = std::min<std::uint32_t>(bpl, (shape.Width + 7) / 8);
+  const std::uint32_t whole = std::min<std::uint32_t>(groups, shape.Width / 8);
+  auto pixels = [&](std::uint32_t x) {
+    return kSpread[p0[x]] | kSpread[p1[x]] << 1 | kSpread[p2[x]] << 2 | kSpread[p3[x]] << 3;
+  };
+  for (std::uint32_t x = 0; x < whole; ++x) {
+    const std::uint32_t v = pixels(x);
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(row + 4 * x, &v, 4);
+    } else {
+      PutWordLittleEndian(row + 4 * x, v, 4);
+    }
+  }
+  if (whole < groups) {  // the last byte's pixels past Width are dropped
+    const std::uint32_t left = shape.Width - 8 * whole;  // 1 to 7
+    const std::uint32_t keep = kSpread[(0xFF00u >> left) & 0xFF] * 0xF;  // their nibbles
+    PutWordLittleEndian(row + 4 * whole, pixels(whole) & keep, (left + 1) / 2);
+  }
+}
+
+void PcxUnpackPlanes24(const std::uint8_t* line, std::uint8_t* row, const PcxLineShape& shape) {
+  const std::uint8_t* red = line;
+  const std::uint8_t* green = line + shape.BytesPerLine;
+  const std::uint8_t* blue = line + 2 * shape.BytesPerLine;
+  const std::uint32_t n = std::min(shape.Width, shape.BytesPerLine);
+  for (std::uint32_t x = 0; x < n; ++x) {
+    row[3 * x + 0] = blue[x];
+    row[3 * x + 1] = green[x];
+    row[3 * x + 2] = red[x];
+  }
+}
+
 bool TPCX::DecodeImage() {
   Stream.Position = kHeaderSize;
   if (NPlanes == 4) return DecodePlanes4();
@@ -476,34 +371,25 @@ bool TPCX::DecodeImage() {
   return DecodeBytes();
 }
 
-namespace {
-template <class Sink>
-bool RunAll(TPCX& pcx, Sink& sink) {
-  RunDecoder decoder{pcx.Stream.Data + pcx.Stream.Position, pcx.Stream.Data + pcx.Stream.Size,
-                     pcx.Bits, static_cast<std::size_t>(pcx.RowStride), pcx.Height,
-                     static_cast<std::uint32_t>(pcx.NPlanes) * static_cast<std::uint32_t>(pcx.BytesPerLine)};
-  const bool complete = decoder.Run(sink);
-  pcx.Stream.Position = static_cast<std::size_t>(decoder.in - pcx.Stream.Data);
-  return complete;
-}
-}  // namespace
+bool TPCX::DecodeBytes() { return DecodeLines(PcxUnpackBytes); }
+bool TPCX::DecodePlanes4() { return DecodeLines(PcxUnpackPlanes4); }
+bool TPCX::DecodePlanes24() { return DecodeLines(PcxUnpackPlanes24); }
 
-bool TPCX::DecodeBytes() {
-  const std::uint64_t rowBytes = (static_cast<std::uint64_t>(Width) * BitsPerPixel + 7) / 8;
-  ByteSink sink{static_cast<std::uint32_t>(std::min<std::uint64_t>(rowBytes, static_cast<std::uint32_t>(BytesPerLine)))};
-  return RunAll(*this, sink) || Fail(PcxOutcome::DataCutShort);
-}
-
-bool TPCX::DecodePlanes24() {
-  Planes24Sink sink{static_cast<std::uint32_t>(BytesPerLine), static_cast<std::uint32_t>(Width)};
-  return RunAll(*this, sink) || Fail(PcxOutcome::DataCutShort);
-}
-
-bool TPCX::DecodePlanes4() {
-  // The bits are or-ed in, so the rows must start at 0 (AllocateDib cleared them).
-  Planes4Sink sink{static_cast<std::uint32_t>(BytesPerLine), static_cast<std::uint32_t>(Width),
-                   static_cast<std::uint32_t>((static_cast<std::uint64_t>(Width) + 1) / 2)};
-  return RunAll(*this, sink) || Fail(PcxOutcome::DataCutShort);
+bool TPCX::DecodeLines(PcxUnpack unpack) {
+  const std::uint32_t bytesPerLine = static_cast<std::uint32_t>(BytesPerLine);
+  const std::uint32_t width = static_cast<std::uint32_t>(Width);
+  const PcxLineShape shape{bytesPerLine, width,
+                           static_cast<std::uint32_t>((static_cast<std::uint64_t>(width) * BitsPerPixel + 7) / 8)};
+  // At most 4 planes of 65535 bytes: the line buffer is small whatever the header says.
+  std::vector<std::uint8_t> line(static_cast<std::size_t>(NPlanes) * bytesPerLine);
+  RunLengthReader reader(Stream.Data + Stream.Position, Stream.Data + Stream.Size);
+  bool complete = true;
+  for (std::int32_t r = Height - 1; r >= 0 && complete; --r) {
+    complete = reader.ReadLine(line.data(), static_cast<std::uint32_t>(line.size()));
+    if (complete) unpack(line.data(), Bits + static_cast<std::size_t>(r) * RowStride, shape);
+  }
+  Stream.Position = static_cast<std::size_t>(reader.Position() - Stream.Data);
+  return complete || Fail(PcxOutcome::DataCutShort);
 }
 
 std::vector<std::uint8_t> TPCX::CreateBitmap() {

@@ -82,7 +82,50 @@ std::vector<std::uint8_t> ShortLineRuns() {
   return d;
 }
 
+// Lines of 64 bytes and more take the word-wise path: literal stretches that
+// end inside a word, a run whose value looks like a run byte, a run of 0, a
+// run of 63 across the line end, a last run cut off.
+std::vector<std::uint8_t> WideLineData() {
+  std::vector<std::uint8_t> d;
+  for (std::uint8_t v = 0; v < 10; ++v) d.push_back(v);
+  d.insert(d.end(), {0xD4, 0xC5, 0xC0, 0x77});
+  for (std::uint8_t v = 10; v < 17; ++v) d.push_back(v);
+  d.insert(d.end(), {0xFF, 0x42, 0xFF, 0xD0});
+  return d;
+}
+Rows WideLineRows() {
+  std::vector<std::uint8_t> first, second;
+  for (std::uint8_t v = 0; v < 10; ++v) first.push_back(v);
+  first.insert(first.end(), 20, 0xC5);
+  for (std::uint8_t v = 10; v < 17; ++v) first.push_back(v);
+  first.insert(first.end(), 43, 0x42);
+  second.insert(second.end(), 20, 0x42);
+  second.insert(second.end(), 60, 0xD0);
+  return {first, second};
+}
+
+// Three planes of 30: a run over all of red and part of green, the blue
+// plane as literals.
+std::vector<std::uint8_t> WidePlanesData() {
+  std::vector<std::uint8_t> d = {0xE8, 1, 0xD4, 2};
+  for (std::uint8_t v = 0; v < 30; ++v) d.push_back(v);
+  return d;
+}
+Rows WidePlanesRows() {
+  std::vector<std::uint8_t> row(92, 0);
+  for (int x = 0; x < 30; ++x) {
+    row[3 * x] = static_cast<std::uint8_t>(x);
+    row[3 * x + 1] = x < 10 ? 1 : 2;
+    row[3 * x + 2] = 1;
+  }
+  return {row};
+}
+
 const std::vector<DecodeCase> kDecodeCases = {
+    {"a line wide enough for the word-wise path", File(8, 1, 80, 2, 80, WideLineData()), 0, PcxOutcome::Good,
+     WideLineRows()},
+    {"3 planes wide enough for the word-wise path", File(8, 3, 30, 1, 30, WidePlanesData()), 0, PcxOutcome::Good,
+     WidePlanesRows()},
     {"top line goes into the last row", File(8, 1, 4, 2, 4, {1, 2, 3, 4, 5, 6, 7, 8}), 0, PcxOutcome::Good,
      {{1, 2, 3, 4}, {5, 6, 7, 8}}},
     {"count 0 puts nothing", File(8, 1, 4, 1, 4, {0xC0, 0xAA, 1, 2, 3, 4}), 0, PcxOutcome::Good, {{1, 2, 3, 4}}},
@@ -438,6 +481,62 @@ TEST_F(PcxTest, FileThatExistsButCannotBeReadThrows) {
     EXPECT_EQ(std::string(e.what()), "Cannot open file " + name);
   }
   ::close(fd);
+}
+
+TEST_F(PcxTest, MaxPixelsRefusesLargerPicturesBeforeAllocating) {
+  const std::vector<std::uint8_t> bytes = File(8, 1, 4, 2, 4, {1, 2, 3, 4, 5, 6, 7, 8}).Bytes();
+  TPCX refused;
+  refused.MaxPixels = 7;
+  EXPECT_TRUE(Decode(refused, bytes).empty());
+  EXPECT_EQ(refused.Outcome, PcxOutcome::OverPixelLimit);
+  EXPECT_EQ(refused.Status, 2);
+  EXPECT_EQ(refused.DibSize, 0);
+  TPCX exact;
+  exact.MaxPixels = 8;
+  EXPECT_EQ(TopDownRows(Decode(exact, bytes), exact), (Rows{{1, 2, 3, 4}, {5, 6, 7, 8}}));
+}
+
+TEST_F(PcxTest, HeaderFieldsFromMemoryAndFromAFile) {
+  PcxFile f = WithYmin(WithXmin(File(1, 4, 0, 0, 2, std::vector<std::uint8_t>(64, 0)), 3, 641), 2, 9);
+  f.Version = 2;
+  const std::vector<std::uint8_t> bytes = f.Bytes();
+  TPCX pcx;
+  ASSERT_FALSE(Decode(pcx, bytes).empty());
+  const PcxHeader& h = pcx.HeaderFields;
+  EXPECT_EQ(h.Manufacturer, 10);
+  EXPECT_EQ(h.Version, 2);
+  EXPECT_EQ(h.BitsPerPlane, 1);
+  EXPECT_EQ(h.NPlanes, 4);
+  EXPECT_EQ(h.BytesPerLine, 2);
+  EXPECT_EQ(h.Length, 128u);
+  EXPECT_EQ(std::vector<int>({h.Xmin, h.Ymin, h.Xmax, h.Ymax, h.Width(), h.Height()}),
+            std::vector<int>({3, 2, 641, 9, 639, 8}));
+
+  TempDir dir;
+  WriteBytes(dir.file("a.pcx"), bytes);
+  const PcxHeader read = ReadPcxHeader(dir.file("a.pcx"));
+  EXPECT_EQ(std::vector<int>({read.Xmax, read.Ymax, read.NPlanes, static_cast<int>(read.Length)}),
+            std::vector<int>({641, 9, 4, 128}));
+  // Ten bytes reach Xmax; the fields past them are 0.
+  WriteBytes(dir.file("ten.pcx"), std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 10));
+  const PcxHeader ten = ReadPcxHeader(dir.file("ten.pcx"));
+  EXPECT_EQ(std::vector<int>({ten.Xmax, ten.Ymax, ten.NPlanes, static_cast<int>(ten.Length)}),
+            std::vector<int>({641, 0, 0, 10}));
+
+  struct Refused {
+    std::string name;
+    int code;
+  };
+  WriteBytes(dir.file("nine.pcx"), std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 9));
+  for (const Refused& r : {Refused{dir.file("nine.pcx"), 100}, Refused{dir.file("none.pcx"), 2}}) {
+    SCOPED_TRACE(r.name);
+    try {
+      ReadPcxHeader(r.name);
+      ADD_FAILURE() << "no error";
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(e.ErrorCode, r.code);
+    }
+  }
 }
 
 TEST_F(PcxTest, OutcomeAndStatusTexts) {
