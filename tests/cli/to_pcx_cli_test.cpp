@@ -27,7 +27,7 @@ TEST(ToPcx, ConvertsAPictureOfAtMost256Colours) {
     EXPECT_EQ(run.out + run.err, "");
     TPCX pcx;
     const RgbPicture decoded = DibToRgb(pcx.LoadPcxBitmap(dir.file("out.pcx")));
-    EXPECT_EQ(pcx.Version, 5);
+    EXPECT_EQ(pcx.HeaderFields.Version, 5);
     EXPECT_EQ(pcx.BitsPerPixel, 8);
     const PnmPicture expected = ReadPnm(kPcxDir + source);
     EXPECT_EQ(decoded.Width, expected.Width);

@@ -9,7 +9,7 @@
 #include <random>
 
 #include "picture/PCX.h"
-#include "picture/pcx_builder.h"
+#include "tests/picture/pcx_builder.h"
 
 namespace {
 

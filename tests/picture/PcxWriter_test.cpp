@@ -38,7 +38,7 @@ void ExpectDecodesTo(const std::vector<std::uint8_t>& file, const IndexedPicture
   TPCX pcx;
   const RgbPicture decoded = DibToRgb(pcx.LoadPcxBitmap(file.data(), file.size()));
   ASSERT_EQ(pcx.Status, 0);
-  EXPECT_EQ(pcx.Version, 5);
+  EXPECT_EQ(pcx.HeaderFields.Version, 5);
   EXPECT_EQ(pcx.BitsPerPixel, 8);
   EXPECT_EQ(pcx.NPlanes, 1);
   ASSERT_EQ(decoded.Width, expected.Width);
