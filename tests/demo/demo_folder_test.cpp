@@ -48,7 +48,7 @@ TEST(DemoFolder, HoldsTheGameFolderAndKeepsItUntilAReset) {
   TPCX pcx;
   EXPECT_FALSE(pcx.LoadPcxBitmap(files.Picture).empty());
   EXPECT_EQ(pcx.Width, 640);
-  EXPECT_EQ(pcx.Xmax, 639);  // what the picture loader's width check reads
+  EXPECT_EQ(pcx.HeaderFields.Xmax, 639);  // what the picture loader's width check reads
   EXPECT_EQ(pcx.Height, 480);
   EXPECT_EQ(pcx.BitsPerPixel, 8);
 
