@@ -72,7 +72,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
 
 TMainForm::~TMainForm() = default;
 
-QAction* TMainForm::NewAction(const char* name, const QString& text,
+QAction* TMainForm::createAction(const char* name, const QString& text,
                               void (TMainForm::*handler)()) {
   auto* action = new QAction(text, this);
   action->setObjectName(name);
@@ -81,37 +81,37 @@ QAction* TMainForm::NewAction(const char* name, const QString& text,
 }
 
 void TMainForm::createActions() {
-  LoadCockpitFromPCXFile1 = NewAction("LoadCockpitFromPCXFile1", "Load Cockpit From PC&X File",
+  LoadCockpitFromPCXFile1 = createAction("LoadCockpitFromPCXFile1", "Load Cockpit From PC&X File",
                                       &TMainForm::LoadCockpitFromPCXFile1Click);
-  LoadCurrentSVGACockpit1 = NewAction("LoadCurrentSVGACockpit1", "Load Current &SVGA Cockpit",
+  LoadCurrentSVGACockpit1 = createAction("LoadCurrentSVGACockpit1", "Load Current &SVGA Cockpit",
                                       &TMainForm::LoadCurrentSVGACockpit1Click);
-  CloseFile1 = NewAction("CloseFile1", "&Close File", nullptr);  // has no action
-  LoadMaskfromLCDfile1 = NewAction("LoadMaskfromLCDfile1", "Load Mask from LCD file",
+  CloseFile1 = createAction("CloseFile1", "&Close File", nullptr);  // has no action
+  LoadMaskfromLCDfile1 = createAction("LoadMaskfromLCDfile1", "Load Mask from LCD file",
                                    &TMainForm::LoadMaskfromLCDfile1Click);
-  LoadMaskfromGP21 = NewAction("LoadMaskfromGP21", "Load Mask from GP2",
+  LoadMaskfromGP21 = createAction("LoadMaskfromGP21", "Load Mask from GP2",
                                &TMainForm::LoadMaskfromGP21Click);
-  SaveMasktoLCDFile1 = NewAction("SaveMasktoLCDFile1", "&Save Mask to LCD File",
+  SaveMasktoLCDFile1 = createAction("SaveMasktoLCDFile1", "&Save Mask to LCD File",
                                  &TMainForm::SaveMasktoLCDFile1Click);
-  ImportMaskfromVLXfile1 = NewAction("ImportMaskfromVLXfile1", "Import Mask from VLX file",
+  ImportMaskfromVLXfile1 = createAction("ImportMaskfromVLXfile1", "Import Mask from VLX file",
                                      &TMainForm::ImportMaskfromVLXfile1Click);
-  PatchGP21 = NewAction("PatchGP21", "&Patch GP2", &TMainForm::PatchGP21Click);
-  Exit1 = NewAction("Exit1", "&Exit", &TMainForm::Exit1Click);
+  PatchGP21 = createAction("PatchGP21", "&Patch GP2", &TMainForm::PatchGP21Click);
+  Exit1 = createAction("Exit1", "&Exit", &TMainForm::Exit1Click);
 
-  CockpitOptions1 = NewAction("CockpitOptions1", "&Cockpit Options", &TMainForm::CockpitOptions1Click);
-  LaunchGP21 = NewAction("LaunchGP21", "Launch GP2", &TMainForm::LaunchGP21Click);
-  LaunchGraphicsProgram1 = NewAction("LaunchGraphicsProgram1", "Launch Graphics Program",
+  CockpitOptions1 = createAction("CockpitOptions1", "&Cockpit Options", &TMainForm::CockpitOptions1Click);
+  LaunchGP21 = createAction("LaunchGP21", "Launch GP2", &TMainForm::LaunchGP21Click);
+  LaunchGraphicsProgram1 = createAction("LaunchGraphicsProgram1", "Launch Graphics Program",
                                      &TMainForm::LaunchGraphicsProgram1Click);
-  DamageIndicator1 = NewAction("DamageIndicator1", "Damage Indicator",
+  DamageIndicator1 = createAction("DamageIndicator1", "Damage Indicator",
                                &TMainForm::DamageIndicator1Click);
   DamageIndicator1->setVisible(false);
 
-  ConfigurationCenter1 = NewAction("ConfigurationCenter1", "&Configuration Center",
+  ConfigurationCenter1 = createAction("ConfigurationCenter1", "&Configuration Center",
                                    &TMainForm::ConfigurationCenter1Click);
 
-  Help2 = NewAction("Help2", "Help", nullptr);  // has no action
+  Help2 = createAction("Help2", "Help", nullptr);  // has no action
   Help2->setVisible(false);
   Help2->setEnabled(false);
-  AboutVelmora1 = NewAction("AboutVelmora1", "&About Velmora", &TMainForm::AboutVelmora1Click);
+  AboutVelmora1 = createAction("AboutVelmora1", "&About Velmora", &TMainForm::AboutVelmora1Click);
 
   // The captions name the step: "Undo Move Aid 1 LED".
   Undo1 = Editor().UndoStack()->createUndoAction(this, "&Undo");
@@ -178,7 +178,7 @@ void TMainForm::createMenus() {
   Help1->addAction(AboutVelmora1);
 }
 
-QToolButton* TMainForm::NewSpeedButton(const char* name, int x, const QString& hint, int picture,
+QToolButton* TMainForm::createSpeedButton(const char* name, int x, const QString& hint, int picture,
                                        void (TMainForm::*handler)()) {
   auto* button = new QToolButton(Panel1);
   button->setObjectName(name);
@@ -211,13 +211,13 @@ void TMainForm::createToolBar() {
   Panel1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   ToolBar1->addWidget(Panel1);
 
-  SpeedButton1 = NewSpeedButton("SpeedButton1", 4, "Load Cockpit File", ToolBarPicture::LoadMask,
+  SpeedButton1 = createSpeedButton("SpeedButton1", 4, "Load Cockpit File", ToolBarPicture::LoadMask,
                                 &TMainForm::LoadMaskfromLCDfile1Click);
-  SpeedButton2 = NewSpeedButton("SpeedButton2", 28, "Save to VLX file", ToolBarPicture::SaveMask,
+  SpeedButton2 = createSpeedButton("SpeedButton2", 28, "Save to VLX file", ToolBarPicture::SaveMask,
                                 &TMainForm::SaveMasktoLCDFile1Click);
-  SpeedButton3 = NewSpeedButton("SpeedButton3", 68, "Import mask from GP2",
+  SpeedButton3 = createSpeedButton("SpeedButton3", 68, "Import mask from GP2",
                                 ToolBarPicture::ImportFromGP2, &TMainForm::LoadMaskfromGP21Click);
-  SpeedButton4 = NewSpeedButton("SpeedButton4", 92, "Export mask to GP2",
+  SpeedButton4 = createSpeedButton("SpeedButton4", 92, "Export mask to GP2",
                                 ToolBarPicture::ExportToGP2, &TMainForm::PatchGP21Click);
 
   GroupBox1 = new QFrame(Panel1);
@@ -239,9 +239,9 @@ void TMainForm::createToolBar() {
   connect(ColorComboBox1, &ColorList::ColorChanged, this,
           guarded([this] { ColorComboBox1Change(); }));
 
-  SpeedButton5 = NewSpeedButton("SpeedButton5", 328, "Launch GP2", ToolBarPicture::LaunchGP2,
+  SpeedButton5 = createSpeedButton("SpeedButton5", 328, "Launch GP2", ToolBarPicture::LaunchGP2,
                                 &TMainForm::LaunchGP21Click);
-  SpeedButton6 = NewSpeedButton("SpeedButton6", 352, "Launch Graphics Program",
+  SpeedButton6 = createSpeedButton("SpeedButton6", 352, "Launch Graphics Program",
                                 ToolBarPicture::LaunchGraphics,
                                 &TMainForm::LaunchGraphicsProgram1Click);
 

@@ -175,8 +175,8 @@ class TMainForm : public QMainWindow, public EditorHost {
   void createStatusBar();
   void createFileDialogs();
 
-  QAction* NewAction(const char* name, const QString& text, void (TMainForm::*handler)());
-  QToolButton* NewSpeedButton(const char* name, int x, const QString& hint, int picture,
+  QAction* createAction(const char* name, const QString& text, void (TMainForm::*handler)());
+  QToolButton* createSpeedButton(const char* name, int x, const QString& hint, int picture,
                               void (TMainForm::*handler)());
 
   // An EAppExec in the plain box captioned with the application title.

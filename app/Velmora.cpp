@@ -17,7 +17,8 @@
 
 namespace {
 
-bool Set(const char* name) {
+// True when the environment variable `name` is set to something not empty.
+bool HasEnvironmentValue(const char* name) {
   const char* value = std::getenv(name);
   return value && *value;
 }
@@ -32,8 +33,8 @@ bool LocalDisplayMissing(const std::string& display) {
 }
 
 bool DisplayAvailable() {
-  if (Set("QT_QPA_PLATFORM") || Set("WAYLAND_DISPLAY")) return true;
-  return Set("DISPLAY") && !LocalDisplayMissing(std::getenv("DISPLAY"));
+  if (HasEnvironmentValue("QT_QPA_PLATFORM") || HasEnvironmentValue("WAYLAND_DISPLAY")) return true;
+  return HasEnvironmentValue("DISPLAY") && !LocalDisplayMissing(std::getenv("DISPLAY"));
 }
 
 }  // namespace

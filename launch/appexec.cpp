@@ -20,7 +20,7 @@ namespace {
 // The 17 texts of one language: codes 0 to 21 (gaps empty) and the text for
 // 32 and above.
 struct MessageTable {
-  std::array<const char*, 22> codes;
+  std::array<const char*, TAppExec::kMessageTableSize> codes;
   const char* noError;
 };
 
@@ -231,7 +231,7 @@ std::string TAppExec::ErrorText() const { return ErrorText(errNo_); }
 
 std::string TAppExec::ErrorText(std::uint32_t errNo) {
   if (errNo < g_messages->codes.size()) return g_messages->codes[errNo];
-  if (errNo >= 32 && errNo <= 2147483647u) return g_messages->noError;
+  if (errNo >= kNoError && errNo <= 2147483647u) return g_messages->noError;
   return "";
 }
 
@@ -252,14 +252,15 @@ std::uint32_t TAppExec::ErrorCodeFromErrno(int err, const std::string& program) 
       // that is there "File not found".
       const std::string folder = NativeFolderPart(program);
       struct stat st {};
-      if (!folder.empty() && (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) return 3;
-      return 2;
+      if (!folder.empty() && (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
+        return kPathNotFound;
+      return kFileNotFound;
     }
-    case ENOTDIR: return 3;
+    case ENOTDIR: return kPathNotFound;
     case EACCES:
-    case EPERM: return 5;
-    case ENOEXEC: return 11;
-    case ENOMEM: return 8;
+    case EPERM: return kSharingError;
+    case ENOEXEC: return kInvalidExecutable;
+    case ENOMEM: return kNoMemoryToStart;
     default: return static_cast<std::uint32_t>(err);
   }
 }

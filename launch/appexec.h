@@ -98,11 +98,24 @@ class TAppExec {
   // The table code for the errno of a failed start of `program`.
   static std::uint32_t ErrorCodeFromErrno(int err, const std::string& program);
 
+  // The message table's codes that a failed start on this platform gives;
+  // any other errno is passed on as it is. From kNoError on, ErrNo is no
+  // failure: the table reads "No error".
+  enum MessageCode : std::uint32_t {
+    kFileNotFound = 2,         // "Error : File not found"
+    kPathNotFound = 3,         // "Path was not found"
+    kSharingError = 5,         // EACCES: the sharing or network-protection text
+    kNoMemoryToStart = 8,      // "There was insufficient memory to start the application"
+    kInvalidExecutable = 11,   // not a program this system can start
+    kMessageTableSize = 22,    // codes 0 to 21 have texts of their own
+    kNoError = 32,
+  };
+
  private:
   void Pump();
 
   bool changeDir_ = true;
-  std::uint32_t errNo_ = 32;
+  std::uint32_t errNo_ = kNoError;
   std::string exeName_;
   std::vector<std::string> exeParams_;
   std::string exePath_;

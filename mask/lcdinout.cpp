@@ -596,7 +596,8 @@ bool Transfer(const char* operation, const std::string& path, Body&& body) {
   return false;
 }
 
-std::int32_t Little(const std::uint8_t* bytes, int width) {
+// A byte, or a 16-bit word stored low byte first, as GP2.EXE and our files hold them.
+std::int32_t ReadLittleEndian(const std::uint8_t* bytes, int width) {
   return width == kByte ? bytes[0] : bytes[0] | (bytes[1] << 8);
 }
 
@@ -650,7 +651,7 @@ bool MaskFileLoad(const std::string& lcdFile, CockpitMask& mask) {
     CockpitMask read = mask;
     std::size_t at = 0;
     WalkMask(read, [&](std::int32_t& value, int width, std::uint32_t, const MaskSlot&) {
-      value = Little(bytes + at, width);
+      value = ReadLittleEndian(bytes + at, width);
       at += std::size_t(width);
     });
     mask = read;
@@ -684,8 +685,8 @@ bool VlxFileImport(const std::string& vlxFile, CockpitMask& mask) {
     // Only LedPos 1 to 29 change, and only once every byte was read.
     CockpitMask read = mask;
     for (std::size_t n = 1; n <= kVlxLedCount; ++n) {
-      read.LedPos[n].X = Little(bytes + (VlxLedOffsets[n].X - first), kWord);
-      read.LedPos[n].Y = Little(bytes + (VlxLedOffsets[n].Y - first), kWord);
+      read.LedPos[n].X = ReadLittleEndian(bytes + (VlxLedOffsets[n].X - first), kWord);
+      read.LedPos[n].Y = ReadLittleEndian(bytes + (VlxLedOffsets[n].Y - first), kWord);
     }
     mask = read;
   });

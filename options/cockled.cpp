@@ -110,17 +110,17 @@ TFormCockpitOptions::TFormCockpitOptions(QWidget* mainWindow)
   setFont(formFont);
   setFixedSize(430, 340);
 
-  BuildDriverAids();
-  BuildRpmLeds();
-  BuildWarningLeds();
-  BuildFuelAndButtons();
-  BuildHidden();
+  createDriverAids();
+  createRpmLeds();
+  createWarningLeds();
+  createFuelAndButtons();
+  createHiddenControls();
   FormCreate();
 }
 
 // ---- Building -----------------------------------------------------------------
 
-void TFormCockpitOptions::BuildDriverAids() {
+void TFormCockpitOptions::createDriverAids() {
   GroupBox4 = Named(new QGroupBox(QStringLiteral(" Driver Aids "), this), "GroupBox4");
   GroupBox4->setGeometry(4, 8, 113, 269);
   AddLabel(GroupBox4, "Label8", "Level:", 12, 20);
@@ -160,7 +160,7 @@ void TFormCockpitOptions::BuildDriverAids() {
           this, guarded([this] { Button2Click(); }));
 }
 
-TFormCockpitOptions::LedRow& TFormCockpitOptions::AddLedRow(int row, QWidget* group, QFrame* panel,
+TFormCockpitOptions::LedRow& TFormCockpitOptions::createLedRow(int row, QWidget* group, QFrame* panel,
                                                             QCheckBox* onBox, int rowTop,
                                                             int firstButton, QPoint previewAt,
                                                             int startColour) {
@@ -199,7 +199,7 @@ TFormCockpitOptions::LedRow& TFormCockpitOptions::AddLedRow(int row, QWidget* gr
   return r;
 }
 
-void TFormCockpitOptions::BuildRpmLeds() {
+void TFormCockpitOptions::createRpmLeds() {
   auto* group = Named(new QGroupBox(QString::fromUtf8(" RPM LED´s "), this), "GroupBox2");
   group->setGeometry(124, 8, 301, 141);
   AddLabel(group, "Label1", "On", 12, 16);
@@ -226,7 +226,7 @@ void TFormCockpitOptions::BuildRpmLeds() {
     auto* onBox = new QCheckBox(group);
     onBox->setObjectName(QStringLiteral("CheckBox%1").arg(i + 2));
     onBox->setGeometry(12, r.onBoxY, 17, 17);
-    LedRow& row = AddLedRow(i, group, panel, onBox, r.top, 3 * i + 1, r.preview, r.startColour);
+    LedRow& row = createLedRow(i, group, panel, onBox, r.top, 3 * i + 1, r.preview, r.startColour);
     row.preview->setObjectName(QString::fromLatin1(r.previewName));
 
     auto* spin = new RpmSpinBox(group);
@@ -241,7 +241,7 @@ void TFormCockpitOptions::BuildRpmLeds() {
   }
 }
 
-void TFormCockpitOptions::BuildWarningLeds() {
+void TFormCockpitOptions::createWarningLeds() {
   auto* group = Named(new QGroupBox(QString::fromUtf8(" Warning LED´s "), this), "GroupBox1");
   group->setGeometry(124, 152, 301, 125);
 
@@ -266,12 +266,12 @@ void TFormCockpitOptions::BuildWarningLeds() {
     onBox->setObjectName(QStringLiteral("CheckBox%1").arg(i + 6));
     onBox->setLayoutDirection(Qt::RightToLeft);  // caption left of the box
     onBox->setGeometry(8, r.top + 2, 69, 17);
-    LedRow& row = AddLedRow(4 + i, group, panel, onBox, r.top, 13 + 3 * i, r.preview, r.startColour);
+    LedRow& row = createLedRow(4 + i, group, panel, onBox, r.top, 13 + 3 * i, r.preview, r.startColour);
     row.preview->setObjectName(QString::fromLatin1(r.previewName));
   }
 }
 
-void TFormCockpitOptions::BuildFuelAndButtons() {
+void TFormCockpitOptions::createFuelAndButtons() {
   auto* fuel = Named(new QGroupBox(QStringLiteral(" Fuel "), this), "GroupBox3");
   fuel->setGeometry(4, 280, 225, 57);
   CheckBox1 = Named(new QCheckBox(QString::fromUtf8("Always show CC´s fuel load"), fuel), "CheckBox1");
@@ -286,7 +286,7 @@ void TFormCockpitOptions::BuildFuelAndButtons() {
           guarded([this] { Button1Click(); }));
 }
 
-void TFormCockpitOptions::BuildHidden() {
+void TFormCockpitOptions::createHiddenControls() {
   // The LED pictures the colour presses copy, and the bit texts of the last
   // Import (Edit1..Edit5) and the last Export (Edit6..Edit10). Never shown.
   struct Picture {

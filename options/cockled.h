@@ -78,12 +78,12 @@ class TFormCockpitOptions : public QWidget {
     int saved = 0;  // the colour the On box brings back
   };
 
-  void BuildDriverAids();
-  void BuildRpmLeds();
-  void BuildWarningLeds();
-  void BuildFuelAndButtons();
-  void BuildHidden();
-  LedRow& AddLedRow(int row, QWidget* group, QFrame* panel, QCheckBox* onBox, int rowTop,
+  void createDriverAids();
+  void createRpmLeds();
+  void createWarningLeds();
+  void createFuelAndButtons();
+  void createHiddenControls();
+  LedRow& createLedRow(int row, QWidget* group, QFrame* panel, QCheckBox* onBox, int rowTop,
                     int firstButton, QPoint previewAt, int startColour);
 
   int ChosenLevel() const;
