@@ -358,6 +358,11 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 namespace {
 
+// The window shows 480 rows. A few bytes of run-length data can claim 65535
+// rows of 24 bits, hundreds of megabytes once decoded, so taller pictures
+// are refused like any picture the game cannot use.
+constexpr std::int32_t kMostPictureRows = 2048;
+
 // The decoded picture as the window shows it: the bitmap's own colours, one
 // screen pixel a picture pixel. Empty when the file could not be decoded.
 QImage DecodePicture(const std::string& fileName) {
@@ -443,19 +448,12 @@ void TMainForm::FromPCXFile() {
   // last one named.
   IniFile().WriteString("CurrentPCXFile", "Location", PCXFileName);
 
-  // The largest x coordinate of the header, a little-endian word at offset
-  // 8, must be 639. A missing or short file ends the command here with the
-  // run-time's text in the standard error box.
-  int width = 0;
-  {
-    ByteFile file(PCXFileName, ByteFile::Mode::Read);
-    file.Seek(8);
-    const int low = file.ReadByte();
-    const int high = file.ReadByte();
-    file.Close();
-    width = low + 256 * high;
-  }
-  if (width != 639) {
+  // The header is read once. Its largest x coordinate must be 639, and a
+  // picture of more than kMostPictureRows rows is refused before anything is
+  // decoded. A missing file, or one that ends before Xmax, ends the command
+  // here with the run-time's text in the standard error box.
+  const PcxHeader header = ReadPcxHeader(PCXFileName);
+  if (header.Xmax != 639 || header.Height() > kMostPictureRows) {
     Messages().ShowMessage(kErrorCaption,
                            PCXFileName + " has incorrect values for use in GP2 or PCX file is corrupt",
                            MessageKind::Error);

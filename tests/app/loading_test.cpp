@@ -58,6 +58,41 @@ TEST_F(LoadingTest, WidthWordAtOffsetEightDecides) {
   }
 }
 
+TEST_F(LoadingTest, MoreThan2048RowsAreRefusedBeforeDecoding) {
+  // 640 x 65535 at 24 bits claimed by a header with two bytes of data: the
+  // header alone decides, nothing is decoded.
+  PcxFile tall;
+  tall.BitsPerPlane = 8;
+  tall.Planes = 3;
+  tall.Size(640, 65535);
+  tall.BytesPerLine = 640;
+  tall.Data = {0xFF, 0};
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    bool accepted;
+  };
+  for (const Case& c : {Case{"rows2048.pcx", BandedPcx(640, 2048), true},
+                        Case{"rows2049.pcx", BandedPcx(640, 2049), false}, Case{"tall.pcx", tall.Bytes(), false}}) {
+    SCOPED_TRACE(c.name);
+    sink.messages.clear();
+    const std::string file = File(c.name);
+    WriteBytes(file, c.bytes);
+    LoadPicture(file);
+    EXPECT_EQ(main.CockpitLoaded, c.accepted);
+    EXPECT_EQ(main.FormSec() != nullptr, c.accepted);
+    if (c.accepted) {
+      EXPECT_TRUE(sink.messages.empty());
+      EXPECT_EQ(main.FormSec()->Picture().size(), QSize(640, 2048));
+    } else {
+      ASSERT_EQ(sink.messages.size(), 1u);
+      EXPECT_EQ(sink.messages[0].caption, "Error");
+      EXPECT_EQ(sink.messages[0].text, file + kWrongValues);
+    }
+    main.CloseCockpit();
+  }
+}
+
 TEST_F(LoadingTest, UnreadableFileEndsInTheStandardErrorBox) {
   struct Case {
     const char* name;
