@@ -24,6 +24,7 @@
 #include "editor/Damage.h"
 #include "editor/navigator.h"
 #include "editor/sec.h"
+#include "launch/gamestart.h"
 #include "mask/lcdinout.h"
 #include "picture/DibToRgb.h"
 #include "picture/PCX.h"
@@ -567,10 +568,17 @@ void TMainForm::LaunchGP21Click() {
     Messages().ShowMessage(kInformationCaption, kDemoHasNoGameText, MessageKind::Information);
     return;
   }
-  const std::string gp2 = FindGameFile(Gp2Path());
+  // A DOS GP2.EXE goes through DOSBox; without one nothing else is tried.
+  const GameStart game =
+      PlanGameStart(FindGameFile(Gp2Path()), IniFile().ReadString("Paths", kDosboxKey, ""));
+  if (game.dosboxMissing) {
+    Messages().ShowMessage(kErrorCaption, kDosboxNotFoundText, MessageKind::Error);
+    return;
+  }
   AppExec1.Clear();
-  AppExec1.SetExeName(gp2);
-  AppExec1.SetExePath(FolderPart(gp2));
+  AppExec1.SetExeName(game.program);
+  AppExec1.SetExeParams(game.params);
+  AppExec1.SetExePath(game.folder);
   AppExec1.SetWait(false);
   AppExec1.SetChangeDir(true);
   ExecuteLauncher();

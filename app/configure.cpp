@@ -11,11 +11,13 @@
 #include <algorithm>
 
 #include "app/Main.h"
+#include "launch/gamestart.h"
 #include "platform/IniFile.h"
 #include "platform/messagesink.h"
 #include "platform/qt/ColorList.h"
 #include "platform/qt/FilenameEdit.h"
 #include "platform/qt/RadioGroup.h"
+#include "platform/qt/filedialogs.h"
 #include "platform/qt/formfont.h"
 #include "platform/qt/WindowFrame.h"
 #include "platform/qt/guard.h"
@@ -62,7 +64,7 @@ void TFormConfigurationCenter::createGeneralPage() {
   PageControl1->addTab(TabSheet1, "General");
 
   GroupBox1 = Named(new QGroupBox(" Paths ", TabSheet1), "GroupBox1");
-  GroupBox1->setGeometry(8, 6, 369, 116);
+  GroupBox1->setGeometry(8, 6, 369, 162);
   Label1 = Named(new QLabel("To GP2.EXE (required):", GroupBox1), "Label1");
   Label1->setGeometry(12, 20, 300, 14);
   FilenameEdit1 = Named(new FilenameEdit("Browse to GP2.EXE", "GP2.EXE|GP2.EXE", GroupBox1),
@@ -70,10 +72,17 @@ void TFormConfigurationCenter::createGeneralPage() {
   FilenameEdit1->setGeometry(12, 36, 345, 22);
   Label2 = Named(new QLabel("To graphics program (optional):", GroupBox1), "Label2");
   Label2->setGeometry(12, 66, 300, 14);
-  FilenameEdit2 = Named(new FilenameEdit("Browse to your graphics program",
-                                         "Executables (*.EXE)|*.EXE", GroupBox1),
+  // This platform's programs have no extension: "Programs" comes first.
+  const std::string programs = std::string(kProgramsFilter) + "|Executables (*.EXE)|*.EXE";
+  FilenameEdit2 = Named(new FilenameEdit("Browse to your graphics program", programs, GroupBox1),
                         "FilenameEdit2");
   FilenameEdit2->setGeometry(12, 82, 345, 22);
+  // GP2 is a DOS program: "Launch GP2" runs it in DOSBox, this one or the
+  // dosbox on PATH when the field is empty.
+  Label7 = Named(new QLabel("To DOSBox (optional):", GroupBox1), "Label7");
+  Label7->setGeometry(12, 112, 300, 14);
+  FilenameEdit3 = Named(new FilenameEdit("Browse to DOSBox", programs, GroupBox1), "FilenameEdit3");
+  FilenameEdit3->setGeometry(12, 128, 345, 22);
 
   // The stored saving options: kept and written back, never offered.
   GroupBox2 = Named(new QGroupBox(" Saving ", TabSheet1), "GroupBox2");
@@ -150,7 +159,7 @@ void TFormConfigurationCenter::createMaskPage() {
 
 void TFormConfigurationCenter::ReadSettings() {
   const IniFile ini;
-  for (const PathField& field : PathFields()) field.edit->SetPath(ini.ReadString("Paths", field.key, kNoEntry));
+  for (const PathField& field : PathFields()) field.edit->SetPath(ini.ReadString("Paths", field.key, field.unset));
 
   OptionMask = ini.ReadBool("Options", "Mask", false);
   OptionPrompt = ini.ReadBool("Options", "Prompt", true);
@@ -188,7 +197,10 @@ void TFormConfigurationCenter::Button1Click() {
 }
 
 std::vector<TFormConfigurationCenter::PathField> TFormConfigurationCenter::PathFields() const {
-  return {{FilenameEdit1, "GP2"}, {FilenameEdit2, "Graphics"}};
+  // DOSBox unset is empty, not the placeholder: an empty key means the
+  // dosbox on PATH.
+  return {{FilenameEdit1, "GP2", kNoEntry}, {FilenameEdit2, "Graphics", kNoEntry},
+          {FilenameEdit3, kDosboxKey, ""}};
 }
 
 void TFormConfigurationCenter::Button2Click() {

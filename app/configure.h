@@ -46,6 +46,8 @@ class TFormConfigurationCenter : public QDialog {
   FilenameEdit* FilenameEdit1 = nullptr;  // GP2.EXE
   QLabel* Label2 = nullptr;
   FilenameEdit* FilenameEdit2 = nullptr;  // graphics program
+  QLabel* Label7 = nullptr;
+  FilenameEdit* FilenameEdit3 = nullptr;  // DOSBox
   QGroupBox* GroupBox2 = nullptr;         // " Saving ", hidden
   QCheckBox* CheckBox1 = nullptr;         // Prompt
   QCheckBox* CheckBox2 = nullptr;         // Userinfo
@@ -83,6 +85,7 @@ class TFormConfigurationCenter : public QDialog {
   struct PathField {
     FilenameEdit* edit;
     const char* key;
+    const char* unset;  // shown when the key is absent
   };
   std::vector<PathField> PathFields() const;
   void ReadSettings();

@@ -4,7 +4,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QSortFilterProxyModel>
 #include <QStringList>
+#include <algorithm>
 
 #include "platform/paths.h"
 
@@ -29,6 +32,48 @@ std::string DialogFolder(const std::string& initialDir) {
 
 namespace {
 
+// Hides the files that may not be run, while switched on.
+class ProgramsOnly : public QSortFilterProxyModel {
+ public:
+  using QSortFilterProxyModel::QSortFilterProxyModel;
+  void SetActive(bool active) {
+    if (active == active_) return;
+    active_ = active;
+    invalidateFilter();
+  }
+
+ protected:
+  bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (!active_ || !files) return true;
+    const QFileInfo info = files->fileInfo(files->index(row, 0, parent));
+    return info.isDir() || info.isExecutable();
+  }
+
+ private:
+  bool active_ = false;
+};
+
+bool IsProgramsFilter(const QString& nameFilter) {
+  const QString text = QString::fromLatin1(kProgramsFilter).section('|', 0, 0);
+  return nameFilter == text || nameFilter.startsWith(text + " (");
+}
+
+}  // namespace
+
+void FilterPrograms(QFileDialog& dialog) {
+  if (std::none_of(dialog.nameFilters().cbegin(), dialog.nameFilters().cend(), IsProgramsFilter))
+    return;
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  auto* programs = new ProgramsOnly;
+  dialog.setProxyModel(programs);  // the dialog owns it
+  programs->SetActive(IsProgramsFilter(dialog.selectedNameFilter()));
+  QObject::connect(&dialog, &QFileDialog::filterSelected, programs,
+                   [programs](const QString& filter) { programs->SetActive(IsProgramsFilter(filter)); });
+}
+
+namespace {
+
 class QtFileDialogs : public FileDialogProvider {
  public:
   std::optional<std::string> Choose(const FileDialogRequest& r) override {
@@ -39,6 +84,7 @@ class QtFileDialogs : public FileDialogProvider {
     dialog.setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     // Overwriting an LCD file asks nothing: it is the command's behaviour.
     if (r.save) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    FilterPrograms(dialog);
     if (!r.defaultExt.empty()) {
       std::string ext = r.defaultExt;
       if (ext.front() == '.') ext.erase(0, 1);

@@ -22,6 +22,17 @@ class FileDialogProvider {
 FileDialogProvider& FileDialogs();
 FileDialogProvider* SetFileDialogProvider(FileDialogProvider* provider);
 
+// The filter pair of every file that may be run: this platform's programs
+// have no extension, so a "*.EXE" filter alone hides every one of them.
+inline constexpr const char* kProgramsFilter = "Programs|*";
+
+class QFileDialog;
+// While the "Programs" filter of kProgramsFilter is chosen, `dialog` lists
+// only folders and the files that may be run. That takes Qt's own dialog: a
+// desktop's native one cannot filter on the execute permission. Nothing
+// changes for a dialog without that filter.
+void FilterPrograms(QFileDialog& dialog);
+
 // "LCD Files (*.LCD)|*.LCD" -> "LCD Files (*.LCD)", one Qt filter a pair.
 std::string QtFilterFromPairs(const std::string& pairs);
 

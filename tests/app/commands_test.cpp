@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "editor/Damage.h"
+#include "launch/gamestart.h"
 #include "tests/app/cockpit_fixture.h"
 #include "tests/support/recording_script.h"
 
@@ -355,6 +356,67 @@ TEST_F(LaunchTest, LaunchGp2StartsTheGameInItsFolderWithoutArguments) {
   EXPECT_EQ(game.Value("argc"), "0");
   EXPECT_TRUE(sink.messages.empty());
   EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(File("game dir")));
+}
+
+// PATH as `folders` for the lifetime of the object.
+class ScopedPath {
+ public:
+  explicit ScopedPath(const std::string& folders) : old_(std::getenv("PATH") ? std::getenv("PATH") : "") {
+    ::setenv("PATH", folders.c_str(), 1);
+  }
+  ~ScopedPath() { ::setenv("PATH", old_.c_str(), 1); }
+
+ private:
+  std::string old_;
+};
+
+// A DOS GP2.EXE (it begins with "MZ") runs in DOSBox: the program of
+// Paths/Dosbox, else dosbox on PATH, given the game's full name, in the
+// game's folder.
+TEST_F(LaunchTest, LaunchGp2RunsADosGameInDosbox) {
+  fs::create_directory(File("GAME"));
+  WriteBytes(File("GAME/GP2.EXE"), Gp2Image().bytes);
+  const std::string game = fs::canonical(File("GAME")).string();
+  fs::create_directory(File("bin"));
+  RecordingScript onPath(File("bin"));
+  fs::create_symlink(onPath.path(), File("bin/dosbox"));
+  RecordingScript configured;
+  // The stand-in first; the rest for the tools the stand-in runs.
+  ScopedPath path(File("bin") + ":" + std::getenv("PATH"));
+  struct Case {
+    std::string dosboxKey;
+    const RecordingScript& started;
+  };
+  for (const Case& c : {Case{configured.path(), configured}, Case{"", onPath}}) {
+    SCOPED_TRACE(c.dosboxKey);
+    fs::current_path(startFolder);
+    fs::remove(File("bin/record.txt"));
+    IniFile().WriteString("Paths", "Dosbox", c.dosboxKey);
+    // Configured in another letter case, as from a DOS disk.
+    IniFile().WriteString("Paths", "GP2", File("GAME/gp2.exe"));
+    QTest::mouseClick(main.SpeedButton5, Qt::LeftButton);
+    EXPECT_EQ(c.started.Args(), std::vector<std::string>{File("GAME/GP2.EXE")});
+    EXPECT_EQ(c.started.Value("cwd"), game);
+    EXPECT_TRUE(sink.messages.empty());
+    EXPECT_EQ(fs::canonical(fs::current_path()).string(), game);
+  }
+}
+
+TEST_F(LaunchTest, LaunchGp2WithoutDosboxSaysSoAndStartsNothing) {
+  WriteBytes(File("GP2.EXE"), Gp2Image().bytes);
+  fs::create_directory(File("empty bin"));
+  ScopedPath path(File("empty bin"));
+  for (const std::string& key : {std::string(), File("no-dosbox-here")}) {
+    SCOPED_TRACE(key);
+    sink.messages.clear();
+    IniFile().WriteString("Paths", "Dosbox", key);
+    main.LaunchGP21->trigger();
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].caption, "Error");
+    EXPECT_EQ(sink.messages[0].text, kDosboxNotFoundText);
+    EXPECT_NE(sink.messages[0].text.find("Dosbox"), std::string::npos);
+    EXPECT_EQ(fs::current_path(), startFolder);  // nothing was tried
+  }
 }
 
 TEST_F(LaunchTest, LaunchGp2FailuresShowInAPlainBox) {

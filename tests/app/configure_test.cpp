@@ -1,6 +1,8 @@
 // The Configuration Center: what it reads at creation, what OK writes,
 // what Cancel leaves alone.
 #include <QAction>
+#include <QGroupBox>
+#include <QLabel>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -42,6 +44,12 @@ TEST_F(ConfigureTest, EmptyIniShowsTheDefaults) {
   EXPECT_EQ(form.size(), QSize(399, 278));
   EXPECT_EQ(form.FilenameEdit1->text(), "No entry, please configure");
   EXPECT_EQ(form.FilenameEdit2->text(), "No entry, please configure");
+  // Empty, not the placeholder: an empty key means the dosbox on PATH.
+  EXPECT_EQ(form.FilenameEdit3->text(), "");
+  EXPECT_EQ(form.Label7->text(), "To DOSBox (optional):");
+  // The third field stands below the other two, inside the same group.
+  EXPECT_GT(form.FilenameEdit3->y(), form.FilenameEdit2->geometry().bottom());
+  EXPECT_TRUE(form.GroupBox1->rect().contains(form.FilenameEdit3->geometry()));
   for (ColorList* list : {form.ColorComboBox1, form.ColorComboBox2, form.ColorComboBox3,
                           form.ColorComboBox4}) {
     EXPECT_EQ(list->ColorValue(), 255);
@@ -93,6 +101,7 @@ TEST_F(ConfigureTest, OkWithoutChangesWritesEveryKey) {
   const std::pair<std::pair<const char*, const char*>, const char*> expected[] = {
       {{"Paths", "GP2"}, "No entry, please configure"},
       {{"Paths", "Graphics"}, "No entry, please configure"},
+      {{"Paths", "Dosbox"}, ""},
       {{"User", "Name"}, ""},
       {{"User", "Email"}, ""},
       {{"User", "comment"}, ""},
@@ -128,10 +137,12 @@ TEST_F(ConfigureTest, StoredOptionsPassThroughUnchanged) {
 }
 
 TEST_F(ConfigureTest, StoredValuesAreShownAndWrittenBack) {
-  WriteIni("[Paths]\r\nGP2=C:\\GP2\\GP2.EXE\r\nGraphics=D:\\Paint\\PAINT.EXE\r\n"
+  WriteIni("[Paths]\r\nGP2=C:\\GP2\\GP2.EXE\r\nGraphics=D:\\Paint\\PAINT.EXE\r\nDosbox=/opt/dosbox\r\n"
            "[Options]\r\nColor=65535\r\nBackColor1=128\r\nBackColor2=16776960\r\nBackColor3=0x0\r\n");
   TFormConfigurationCenter form(nullptr);
   EXPECT_EQ(form.FilenameEdit1->text(), "C:\\GP2\\GP2.EXE");
+  EXPECT_EQ(form.FilenameEdit3->text(), "/opt/dosbox");
+  form.FilenameEdit3->setText("/usr/games/dosbox");
   EXPECT_EQ(form.ColorComboBox4->currentText(), "Yellow");
   EXPECT_EQ(form.ColorComboBox1->currentText(), "Maroon");
   EXPECT_EQ(form.ColorComboBox2->currentText(), "Aqua");
@@ -141,6 +152,7 @@ TEST_F(ConfigureTest, StoredValuesAreShownAndWrittenBack) {
   form.Button2Click();
   EXPECT_EQ(Read("Paths", "GP2"), "C:\\GP2\\GP2.EXE");
   EXPECT_EQ(Read("Paths", "Graphics"), "D:\\Paint\\PAINT.EXE");
+  EXPECT_EQ(Read("Paths", "Dosbox"), "/usr/games/dosbox");
   EXPECT_EQ(Read("Options", "BackColor3"), "0");
   EXPECT_EQ(Read("User", "Name"), "Driver");
   EXPECT_EQ(Read("User", "comment"), "A comment");
@@ -229,8 +241,16 @@ TEST_F(ConfigureTest, BrowseButtonsAskWithTheirTitlesAndFilters) {
   form->FilenameEdit2->BrowseAction()->trigger();  // cancelled: the text stays
   ASSERT_EQ(dialogs.requests.size(), 2u);
   EXPECT_EQ(dialogs.requests[1].title, "Browse to your graphics program");
-  EXPECT_EQ(dialogs.requests[1].filter, "Executables (*.EXE)|*.EXE");
+  // This platform's programs first, then the design's "*.EXE".
+  EXPECT_EQ(dialogs.requests[1].filter, "Programs|*|Executables (*.EXE)|*.EXE");
   EXPECT_EQ(form->FilenameEdit2->text(), "No entry, please configure");
+
+  dialogs.answers = {std::string("/usr/bin/dosbox")};
+  QTest::mouseClick(form->FilenameEdit3->findChild<QToolButton*>(), Qt::LeftButton);
+  ASSERT_EQ(dialogs.requests.size(), 3u);
+  EXPECT_EQ(dialogs.requests[2].title, "Browse to DOSBox");
+  EXPECT_EQ(dialogs.requests[2].filter, "Programs|*|Executables (*.EXE)|*.EXE");
+  EXPECT_EQ(form->FilenameEdit3->text(), "/usr/bin/dosbox");
   form->close();
 }
 
