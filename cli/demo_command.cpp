@@ -1,0 +1,26 @@
+// velmora-cli demo-cockpit: the demo's cockpit picture, for the package and
+// for anyone who wants a picture to start from.
+#include <iostream>
+
+#include "cli/command.h"
+#include "demo/DemoCockpit.h"
+#include "platform/fileio.h"
+
+namespace {
+
+int DemoCockpitPicture(const std::vector<std::string>& args) {
+  try {
+    WritePcxFile(args[0], DrawDemoCockpit(DemoMask()));
+  } catch (const EInOutError& e) {
+    std::cerr << args[0] << ": " << e.what() << '\n';
+    return kExitFailure;
+  }
+  return kExitOk;
+}
+
+const CliCommandRegistrar registerDemoCockpit({
+    "demo-cockpit", "OUT.PCX",
+    "Write the demo cockpit picture (640x480, 256 colours) whose elements stand where the demo's mask puts them",
+    1, DemoCockpitPicture});
+
+}  // namespace
