@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSvgRenderer>
 
 namespace {
 
@@ -46,7 +47,11 @@ void Arrow(QPainter& p, QPointF from, QPointF to, const QColor& color) {
 
 }  // namespace
 
-QIcon ToolBarPicture::Icon(Kind kind) { return QIcon(new ToolBarPicture(kind)); }
+QIcon ToolBarPicture::Icon(Kind kind) {
+  // The icon's resource sits in a static library: make sure it is linked in.
+  Q_INIT_RESOURCE(velmora);
+  return QIcon(new ToolBarPicture(kind));
+}
 
 QImage ToolBarPicture::Render(const QSize& devicePixels, QIcon::Mode mode) const {
   QImage image(devicePixels, QImage::Format_ARGB32_Premultiplied);
@@ -156,24 +161,10 @@ void ToolBarPicture::Draw(QPainter& p) const {
       break;
     }
     case Application: {
-      p.setPen(Qt::NoPen);
-      p.setBrush(QColor(20, 40, 80));
-      p.drawRoundedRect(QRectF(0.5, 0.5, 23, 23), 4.5, 4.5);
-      QPainterPath wheel;
-      wheel.addRoundedRect(QRectF(3, 6, 18, 12), 5, 5);
-      QPainterPath inner;
-      inner.addRoundedRect(QRectF(7.5, 9, 9, 6), 1.5, 1.5);
-      p.setBrush(QColor(30, 30, 34));
-      p.setPen(QPen(QColor(210, 210, 215), 1.0));
-      p.drawPath(wheel.subtracted(inner));
-      p.setPen(Qt::NoPen);
-      p.setBrush(QColor(60, 220, 90));
-      p.drawRect(QRectF(8.5, 10, 7, 4));
-      const QColor leds[] = {QColor(60, 220, 90), QColor(250, 210, 20), QColor(230, 40, 40)};
-      for (int i = 0; i < 3; ++i) {
-        p.setBrush(leds[i]);
-        p.drawEllipse(QPointF(9 + i * 3, 7.4), 1.0, 1.0);
-      }
+      // The one drawing of the program's icon is resources/velmora.svg, which
+      // is also installed for the desktop.
+      QSvgRenderer svg(QStringLiteral(":/velmora.svg"));
+      svg.render(&p, QRectF(0, 0, 24, 24));
       break;
     }
   }

@@ -35,9 +35,6 @@ class TFormInitialize : public QWidget {
   // says the program ran before; then notes that it has.
   void FirstRunCheck();
 
-  // The splash picture: the product name over a cockpit, 200 x 150.
-  static QPixmap Picture(qreal devicePixelRatio);
-
   static const char* const kFirstRunText;
 
   QFrame* Panel1 = nullptr;

@@ -3,7 +3,7 @@
 # installs what is missing; otherwise it prints the one line to run and fails.
 set -euo pipefail
 
-packages=(cmake make g++ clang libclang-rt-14-dev qt6-base-dev libgl-dev
+packages=(cmake make g++ clang libclang-rt-14-dev qt6-base-dev qt6-svg-dev libgl-dev
           libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
           xvfb xauth dpkg-dev groff-base)
 

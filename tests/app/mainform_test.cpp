@@ -139,6 +139,18 @@ TEST_F(MainFormTest, ToolBarPicturesAreDrawnAndGreyWhenDisabled) {
   }
 }
 
+TEST_F(MainFormTest, WindowIconIsTheInstalledSvgDrawing) {
+  // resources/velmora.svg at 48 pixels: its blue ground, and the red line
+  // under the wheel at y 20.5 of its 24 that no other drawing has.
+  const QImage icon = main.windowIcon().pixmap(QSize(48, 48), 1.0).toImage();
+  ASSERT_EQ(icon.size(), QSize(48, 48));
+  const QColor ground = icon.pixelColor(24, 3), line = icon.pixelColor(24, 41);
+  EXPECT_GT(ground.blue(), ground.red() + 40) << ground.name().toStdString();
+  EXPECT_GT(line.red(), 150) << line.name().toStdString();
+  EXPECT_LT(line.green(), 80) << line.name().toStdString();
+  EXPECT_EQ(icon.pixelColor(0, 0).alpha(), 0);  // the rounded corner
+}
+
 TEST_F(MainFormTest, StatusBarPanels) {
   const int widths[] = {90, 250, 75, 50, 75, 50, 50};
   const char* const texts[] = {"Selected Item:", "", "Position X:", "", "Position Y:", "", ""};
