@@ -14,7 +14,9 @@ struct CliCommand {
   std::string arguments;  // e.g. "GP2.EXE OUT.LCD"
   std::string summary;
   std::size_t argumentCount;
+  // Receives the positional arguments, then those of `flags` that were given.
   int (*run)(const std::vector<std::string>& args);
+  std::vector<std::string> flags = {};  // optional switches, e.g. "--no-limit"
 };
 
 const std::vector<CliCommand>& CliCommands();

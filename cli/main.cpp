@@ -61,11 +61,16 @@ int main(int argc, char** argv) {
   }
   for (const CliCommand& c : Registry()) {
     if (c.name != args[0]) continue;
-    std::vector<std::string> rest(args.begin() + 1, args.end());
+    // The command's switches may stand anywhere; they are handed on after
+    // the positional arguments.
+    std::vector<std::string> rest, switches;
+    for (auto a = args.begin() + 1; a != args.end(); ++a)
+      (std::find(c.flags.begin(), c.flags.end(), *a) != c.flags.end() ? switches : rest).push_back(*a);
     if (rest.size() != c.argumentCount) {
       std::cerr << "Usage: velmora-cli " << c.name << ' ' << c.arguments << '\n';
       return kExitUsage;
     }
+    rest.insert(rest.end(), switches.begin(), switches.end());
     try {
       return CheckedOutput(c.run(rest));
     } catch (const std::exception& e) {

@@ -58,34 +58,51 @@ int PcxInfo(const std::vector<std::string>& args) {
   return kExitOk;
 }
 
+// Image libraries refuse pictures over 2^28 pixels unless told otherwise: a
+// few kilobytes of run-length data can claim gigabytes.
+constexpr std::uint64_t kMostPixels = std::uint64_t{1} << 28;
+
 int PcxToPpm(const std::vector<std::string>& args) {
+  const bool noLimit = args.size() > 2 && args[2] == "--no-limit";
   TPCX pcx;
+  pcx.MaxPixels = noLimit ? 0 : kMostPixels;
   const std::vector<std::uint8_t> dib = pcx.LoadPcxBitmap(args[0]);
+  if (pcx.Outcome == PcxOutcome::OverPixelLimit) {
+    std::cerr << args[0] << ": no picture: " << pcx.Width << " x " << pcx.Height << " pixels is more than "
+              << kMostPixels << " (2^28); --no-limit converts it anyway\n";
+    return kExitFailure;
+  }
   if (dib.empty()) {
     std::cerr << args[0] << ": no picture: " << PcxOutcomeText(pcx.Outcome) << " (Status "
               << int(pcx.Status) << ")\n";
     return kExitFailure;
   }
-  const RgbPicture picture = DibToRgb(dib);
-  if (picture.Width == 0) {
+  const DibRgbRows rows(dib);
+  if (rows.Width == 0) {
     std::cerr << args[0] << ": no picture: bitmap not convertible\n";
     return kExitFailure;
   }
-  const std::string head =
-      "P6\n" + std::to_string(picture.Width) + ' ' + std::to_string(picture.Height) + "\n255\n";
-  std::vector<std::uint8_t> bytes(head.begin(), head.end());
-  bytes.insert(bytes.end(), picture.Pixels.begin(), picture.Pixels.end());
-  // Written beside the target and renamed over it, so a failure leaves no
+  // Row by row: the decoded block and one output row are all that is held.
+  // The writer puts the file in place only at Commit, so a failure leaves no
   // partial file.
-  WriteFileReplacing(args[1], bytes);
+  ReplacingWriter out(args[1]);
+  const std::string head = "P6\n" + std::to_string(rows.Width) + ' ' + std::to_string(rows.Height) + "\n255\n";
+  out.Write(head.data(), head.size());
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(rows.Width) * 3);
+  for (std::int32_t y = 0; y < rows.Height; ++y) {
+    rows.Row(y, row.data());
+    out.Write(row.data(), row.size());
+  }
+  out.Commit();
   return kExitOk;
 }
 
 const CliCommandRegistrar registerPcxInfo({"pcx-info", "IN.PCX",
                                            "Show the header fields, the layout and the decoder's Status of a PCX picture",
                                            1, PcxInfo});
-const CliCommandRegistrar registerPcxToPpm({"pcx-to-ppm", "IN.PCX OUT.PPM",
-                                            "Decode a PCX picture and write it as a binary PPM (P6)", 2,
-                                            PcxToPpm});
+const CliCommandRegistrar registerPcxToPpm({"pcx-to-ppm", "[--no-limit] IN.PCX OUT.PPM",
+                                            "Decode a PCX picture and write it as a binary PPM (P6); pictures over "
+                                            "2^28 pixels only with --no-limit",
+                                            2, PcxToPpm, {"--no-limit"}});
 
 }  // namespace

@@ -2,6 +2,7 @@
 // The bitmap block that TPCX builds, turned into plain top-down RGB: three
 // bytes a pixel (red, green, blue), the top row first, no padding. Used by the
 // command line and by the window that shows the picture.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -9,6 +10,26 @@ struct RgbPicture {
   int Width = 0;
   int Height = 0;
   std::vector<std::uint8_t> Pixels;  // Width * Height * 3 bytes
+};
+
+// A bitmap block read as RGB one row at a time, the top row first, so a
+// caller that writes rows out never holds the whole RGB copy. Width and
+// Height are 0 when the block is not convertible (see DibToRgb). The block
+// must outlive the reader.
+class DibRgbRows {
+ public:
+  explicit DibRgbRows(const std::vector<std::uint8_t>& dib);
+  // Row y (0 is the top) as Width * 3 bytes at `out`.
+  void Row(std::int32_t y, std::uint8_t* out) const;
+
+  std::int32_t Width = 0;
+  std::int32_t Height = 0;
+
+ private:
+  const std::uint8_t* rows_ = nullptr;
+  std::size_t stride_ = 0;
+  unsigned bits_ = 0;
+  std::uint8_t table_[256 * 3] = {};
 };
 
 // Takes a bottom-up block of 1, 4, 8 (colour table) or 24 (blue, green, red)

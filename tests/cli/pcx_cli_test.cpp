@@ -111,4 +111,30 @@ TEST(PcxToPpm, FailsWithOneLineAndNoOutputFile) {
   EXPECT_EQ(usage.status, 2);
 }
 
+TEST(PcxToPpm, PicturesOver2To28PixelsNeedNoLimit) {
+  TempDir dir;
+  // 16385 x 16384 is just over 2^28 pixels; two bytes of data cannot fill it,
+  // which only shows once the limit is lifted.
+  PcxFile big;
+  big.Size(16385, 16384);
+  big.BytesPerLine = 16386;
+  big.Data = {0xFF, 0};
+  WriteBytes(dir.file("big.pcx"), big.Bytes());
+  const std::string out = Quote(dir.file("out.ppm"));
+  CliRun run = RunCli("pcx-to-ppm " + Quote(dir.file("big.pcx")) + " " + out, dir);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, dir.file("big.pcx") +
+                         ": no picture: 16385 x 16384 pixels is more than 268435456 (2^28); --no-limit converts it "
+                         "anyway\n");
+  run = RunCli("pcx-to-ppm " + Quote(dir.file("big.pcx")) + " " + out + " --no-limit", dir);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, dir.file("big.pcx") + ": no picture: picture larger than the file's data can hold (Status 1)\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("out.ppm")));
+
+  // The switch may stand anywhere and changes nothing for a small picture.
+  run = RunCli("pcx-to-ppm --no-limit " + Quote(kPcxDir + "ppmtopcx_planes4.pcx") + " " + out, dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(ReadPnm(dir.file("out.ppm")).Rgb == ReadPnm(kPcxDir + "colours16.ppm").Rgb);
+}
+
 }  // namespace
