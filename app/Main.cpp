@@ -344,7 +344,21 @@ bool TMainForm::MayDiscardMask() {
 
 bool TMainForm::MayCloseMask() { return closingCockpit_ || MayDiscardMask(); }
 
+QWidget* TMainForm::OpenToolWindow() const {
+  for (QWidget* tool : {FormConfigurationCenter.data(), FormCockpitOptions.data(), FormAbout.data()})
+    if (tool && tool->isVisible()) return tool;
+  return nullptr;
+}
+
 void TMainForm::closeEvent(QCloseEvent* event) {
+  // The main window is disabled under a tool window, but the window
+  // manager's close button still reaches it: the tool window comes first.
+  if (QWidget* tool = OpenToolWindow()) {
+    event->ignore();
+    tool->raise();
+    tool->activateWindow();
+    return;
+  }
   bool mayClose = false;
   Guarded([&] { mayClose = MayDiscardMask(); });
   if (!mayClose) {

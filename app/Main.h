@@ -42,6 +42,8 @@ class TMainForm : public QMainWindow, public EditorHost {
   // Shows a tool window modeless over the disabled main window; the tool
   // window enables the main window again when it closes.
   void ShowToolWindow(QWidget* toolWindow);
+  // The tool window that is shown, if any.
+  QWidget* OpenToolWindow() const;
   // Runs the open mask window's colour refresh `SetValuesClick`; nothing
   // without a mask window.
   void RefreshMaskColors();
@@ -54,7 +56,12 @@ class TMainForm : public QMainWindow, public EditorHost {
   // window, the navigator and the damage window are the host's
   // (FormSec(), FormNavigator(), FormDamage()); each window clears its own.
   void SetStatusPanel(int panel, const QString& text) override { SetStatusText(panel, text); }
-  void EnterNoCockpitState() override { NoCockpitState(); }
+  // The mask window has closed: the no-cockpit state, and the status bar
+  // no longer names its last element.
+  void EnterNoCockpitState() override {
+    NoCockpitState();
+    SetStatusText(1, QString());
+  }
   QMdiArea* MdiArea() override { return mdiArea_; }
   bool MayCloseMask() override;
 

@@ -251,7 +251,9 @@ TEST_F(LoadingTest, EveryLoadLeavesOneMaskWindowAndOneNavigator) {
 
 TEST_F(LoadingTest, ClosingTheMaskWindowReturnsToTheNoCockpitState) {
   LoadBandedPicture();
+  ASSERT_FALSE(main.StatusText(1).isEmpty());  // the selected element's name
   CloseEditorWindow(main.FormSec());
+  EXPECT_EQ(main.StatusText(1), "");  // no element is left to name
   Flush();
   EXPECT_EQ(main.FormSec(), nullptr);
   EXPECT_EQ(main.FormNavigator(), nullptr);

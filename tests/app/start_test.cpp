@@ -250,6 +250,35 @@ TEST_F(StartTest, CockpitOptionsFromTheMenuDisableTheMainWindowUntilClosed) {
   main->close();
 }
 
+// The main window's close button under a tool window: ignored, and the tool
+// window comes to the front; once the tool window is closed it ends the
+// program as before.
+TEST_F(StartTest, TheMainWindowDoesNotCloseUnderAToolWindow) {
+  WriteIni("[Config]\r\nOK=1\r\n");
+  VelmoraStart start;
+  start.Run("", [](int) {});
+  start.ShowMainForm();
+  start.FormInitialize()->Timer1Timer();
+  TMainForm* main = start.MainForm();
+  bool ended = false;
+  QObject::connect(main, &TMainForm::Closed, [&] { ended = true; });
+  for (QAction* item : {main->ConfigurationCenter1, main->CockpitOptions1, main->AboutVelmora1}) {
+    SCOPED_TRACE(item->objectName().toStdString());
+    item->trigger();
+    QWidget* tool = main->OpenToolWindow();
+    ASSERT_NE(tool, nullptr);
+    EXPECT_FALSE(main->close());
+    EXPECT_FALSE(ended);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(tool->isVisible());
+    EXPECT_FALSE(main->isEnabled());
+    tool->close();
+    EXPECT_TRUE(main->isEnabled());
+  }
+  EXPECT_TRUE(main->close());
+  EXPECT_TRUE(ended);
+}
+
 TEST_F(StartTest, AnUnwritableIniIsReportedAndTheProgramGoesOn) {
   MakeIniUnwritable();
   VelmoraStart start;
