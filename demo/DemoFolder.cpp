@@ -73,9 +73,18 @@ DemoFiles PrepareDemoFolder(const std::string& folder, bool reset) {
 
 DemoFiles EnterDemo(bool reset) {
   const DemoFiles files = PrepareDemoFolder(DemoFolderPath(), reset);
+  const bool freshSettings = !Exists(files.IniFile);
   ::setenv("VELMORA_INI_DIR", files.Folder.c_str(), 1);
   IniFile ini;
   ini.WriteString("Paths", "GP2", files.Gp2Exe);
   ini.WriteBool("Config", "OK", true);
+  if (freshSettings) {
+    // Outlines of three colours that stand out on the demo picture, the
+    // selected one red; the Configuration Center changes them as ever.
+    ini.WriteInteger("Options", "Color", 255);            // red
+    ini.WriteInteger("Options", "BackColor1", 16776960);  // LEDs: aqua
+    ini.WriteInteger("Options", "BackColor2", 65535);     // items: yellow
+    ini.WriteInteger("Options", "BackColor3", 16711935);  // LCD text: fuchsia
+  }
   return files;
 }

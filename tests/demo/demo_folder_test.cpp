@@ -86,16 +86,17 @@ TEST(DemoFolder, EnteringTheDemoMakesItsLcdIniTheSettingsAndLeavesTheRealOneAlon
   IniFile ini;
   EXPECT_EQ(ini.ReadString("Paths", "GP2", ""), files.Gp2Exe);
   EXPECT_TRUE(ini.ReadBool("Config", "OK", false));
+  EXPECT_EQ(ini.ReadInteger("Options", "BackColor2", 255), 65535);  // outlines that stand out
   EXPECT_EQ(ReadText(real.iniPath()), before);
 
   // Each start points the demo at its stand-in again; a reset remakes LCD.INI.
   ini.WriteString("Paths", "GP2", "/somewhere/else/GP2.EXE");
-  ini.WriteString("Options", "Color", "65280");
+  ini.WriteString("Options", "BackColor2", "65280");
   EnterDemo(false);
   EXPECT_EQ(ini.ReadString("Paths", "GP2", ""), files.Gp2Exe);
-  EXPECT_EQ(ini.ReadInteger("Options", "Color", 255), 65280);
+  EXPECT_EQ(ini.ReadInteger("Options", "BackColor2", 255), 65280);
   EnterDemo(true);
-  EXPECT_EQ(ini.ReadInteger("Options", "Color", 255), 255);
+  EXPECT_EQ(ini.ReadInteger("Options", "BackColor2", 255), 65535);
   EXPECT_EQ(ReadText(real.iniPath()), before);
 }
 
