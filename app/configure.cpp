@@ -20,17 +20,8 @@
 #include "platform/qt/filedialogs.h"
 #include "platform/qt/formfont.h"
 #include "platform/qt/WindowFrame.h"
+#include "platform/qt/Named.h"
 #include "platform/qt/guard.h"
-
-namespace {
-
-template <class W>
-W* Named(W* widget, const char* name) {
-  widget->setObjectName(name);
-  return widget;
-}
-
-}  // namespace
 
 TFormConfigurationCenter::TFormConfigurationCenter(TMainForm* mainForm)
     : QDialog(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint),

@@ -15,6 +15,7 @@
 #include "editor/navigator.h"  // closed with this window
 #include "mask/lcdinout.h"
 #include "platform/IniFile.h"
+#include "platform/qt/ColorValue.h"
 #include "platform/qt/TImage.h"
 #include "platform/qt/TShape.h"
 #include "platform/qt/guard.h"

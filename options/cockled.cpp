@@ -6,11 +6,9 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QToolButton>
@@ -18,24 +16,18 @@
 
 #include "platform/qt/LedPicture.h"
 #include "platform/qt/TJCheck.h"
+#include "platform/qt/Named.h"
+#include "platform/qt/WindowFrame.h"
 #include "platform/qt/guard.h"
 
 namespace {
 
-constexpr int kGreen = 1, kAmber = 2, kRed = 3;
-
 const QPixmap& LedOfCode(int code) {
   switch (code) {
-    case kGreen: return LedPicture::Led(LedPicture::Colour::Green);
-    case kAmber: return LedPicture::Led(LedPicture::Colour::Amber);
+    case kLedGreen: return LedPicture::Led(LedPicture::Colour::Green);
+    case kLedAmber: return LedPicture::Led(LedPicture::Colour::Amber);
     default: return LedPicture::Led(LedPicture::Colour::Red);
   }
-}
-
-template <class W>
-W* Named(W* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
 }
 
 QLabel* AddLabel(QWidget* parent, const char* name, const char* caption, int x, int y) {
@@ -213,10 +205,10 @@ void TFormCockpitOptions::createRpmLeds() {
     int startColour;
   };
   // Rows 1..4 from the top; the previews rise from row 4 at the left.
-  static const std::array<Row, 4> table{{{40, 42, "Image54", {62, 26}, kRed},
-                                         {64, 68, "Image57", {45, 31}, kAmber},
-                                         {88, 90, "Image56", {28, 36}, kAmber},
-                                         {112, 112, "Image55", {11, 41}, kGreen}}};
+  static const std::array<Row, 4> table{{{40, 42, "Image54", {62, 26}, kLedRed},
+                                         {64, 68, "Image57", {45, 31}, kLedAmber},
+                                         {88, 90, "Image56", {28, 36}, kLedAmber},
+                                         {112, 112, "Image55", {11, 41}, kLedGreen}}};
   std::vector<QPoint> sockets;
   for (const Row& r : table) sockets.push_back(r.preview);
   QFrame* panel = AddPreviewPanel(group, "Panel6", "Image50", QPoint(200, 54), sockets);
@@ -252,10 +244,10 @@ void TFormCockpitOptions::createWarningLeds() {
     int startColour;
   };
   // LEDs 1..4; the previews fall from LED 1 at the left.
-  static const std::array<Row, 4> table{{{24, "Image2", {13, 26}, kRed},
-                                         {48, "Image5", {30, 31}, kAmber},
-                                         {72, "Image4", {47, 36}, kAmber},
-                                         {96, "Image3", {64, 42}, kGreen}}};
+  static const std::array<Row, 4> table{{{24, "Image2", {13, 26}, kLedRed},
+                                         {48, "Image5", {30, 31}, kLedAmber},
+                                         {72, "Image4", {47, 36}, kLedAmber},
+                                         {96, "Image3", {64, 42}, kLedGreen}}};
   std::vector<QPoint> sockets;
   for (const Row& r : table) sockets.push_back(r.preview);
   QFrame* panel = AddPreviewPanel(group, "Panel1", "Image1", QPoint(200, 38), sockets);
@@ -317,11 +309,7 @@ void TFormCockpitOptions::showEvent(QShowEvent* event) {
   if (event->spontaneous()) return;  // a restore from the task bar is no new showing
   if (!shownBefore_) {
     shownBefore_ = true;
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-      QRect frame = frameGeometry();
-      frame.moveCenter(screen->availableGeometry().center());
-      move(frame.topLeft());
-    }
+    CentreOnScreen(this);
   }
   Guarded([this] { FormShow(); });
 }
@@ -470,7 +458,7 @@ void TFormCockpitOptions::ImportIntoRow(int row, int c) {
   if (c == 0) {
     r.onBox->setChecked(false);
     r.code = 0;
-  } else if (c <= 3) {
+  } else if (c <= kLedRed) {
     ColourPress(row, c);
     r.onBox->setChecked(true);
     r.code = c;

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "platform/qt/ColorValue.h"
+
 namespace {
 
 constexpr QSize kSwatch(20, 11);
@@ -39,20 +41,11 @@ const std::array<StandardColor, 16>& ColorList::StandardColors() {
   return colors;
 }
 
-QColor ColorList::ToQColor(int value) {
-  const auto v = static_cast<unsigned>(value);
-  return QColor(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF),
-                static_cast<int>((v >> 16) & 0xFF));
-}
-
-int ColorList::FromQColor(const QColor& color) {
-  return color.red() | (color.green() << 8) | (color.blue() << 16);
-}
 
 ColorList::ColorList(QWidget* parent) : QComboBox(parent) {
   setIconSize(kSwatch);
   for (const StandardColor& c : StandardColors())
-    addItem(SwatchIcon(ToQColor(c.value)), QString::fromLatin1(c.name), c.value);
+    addItem(SwatchIcon(ColorFromValue(c.value)), QString::fromLatin1(c.name), c.value);
   setCurrentIndex(0);
   connect(this, &QComboBox::currentIndexChanged, this, &ColorList::IndexChosen);
 }

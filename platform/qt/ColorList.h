@@ -18,9 +18,6 @@ class ColorList : public QComboBox {
   explicit ColorList(QWidget* parent = nullptr);
 
   static const std::array<StandardColor, 16>& StandardColors();
-  // 0x00BBGGRR <-> QColor.
-  static QColor ToQColor(int value);
-  static int FromQColor(const QColor& color);
 
   // The chosen colour. A value that is none of the 16 is kept as it is, with
   // no entry shown, so that it is written back unchanged.

@@ -83,9 +83,3 @@ void TShape::mouseReleaseEvent(QMouseEvent* event) {
   if (OnMouseUp) OnMouseUp(this, event);
   event->accept();
 }
-
-QColor ColorFromValue(int value) {
-  const auto v = static_cast<unsigned>(value);
-  return QColor(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF),
-                static_cast<int>((v >> 16) & 0xFF));
-}

@@ -54,6 +54,3 @@ class TShape : public QWidget {
   QString hint_;
   bool showHint_ = true;
 };
-
-// A colour value of the settings: red in the low byte, then green, then blue.
-QColor ColorFromValue(int value);

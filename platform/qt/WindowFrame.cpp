@@ -5,6 +5,10 @@
 #include <QWidget>
 
 void CentreOnScreen(QWidget* window) {
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    window->move(screen->availableGeometry().center() - window->rect().center());
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  // Before the first show no frame is known and this is the client area.
+  QRect frame = window->frameGeometry();
+  frame.moveCenter(screen->availableGeometry().center());
+  window->move(frame.topLeft());
 }

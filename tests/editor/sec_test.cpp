@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "platform/qt/ColorValue.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/support/led_size_item.h"
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/qt/ColorList.h"
+#include "platform/qt/ColorValue.h"
 
 namespace {
 
@@ -30,8 +31,8 @@ TEST(ColorList, OffersTheSixteenStandardColoursInOrder) {
     SCOPED_TRACE(e.name);
     EXPECT_EQ(list.itemText(i), e.name);
     EXPECT_EQ(list.itemData(i).toInt(), e.value);
-    EXPECT_EQ(ColorList::ToQColor(e.value), QColor(e.r, e.g, e.b));
-    EXPECT_EQ(ColorList::FromQColor(QColor(e.r, e.g, e.b)), e.value);
+    EXPECT_EQ(ColorFromValue(e.value), QColor(e.r, e.g, e.b));
+    EXPECT_EQ(ValueFromColor(QColor(e.r, e.g, e.b)), e.value);
     // The swatch shows the colour itself.
     const QImage swatch = list.itemIcon(i).pixmap(list.iconSize()).toImage();
     EXPECT_EQ(swatch.pixelColor(swatch.width() / 2, swatch.height() / 2), QColor(e.r, e.g, e.b));
