@@ -96,6 +96,8 @@ void TMainForm::createActions() {
   ImportMaskfromVLXfile1 = createAction("ImportMaskfromVLXfile1", "Import Mask from VLX file",
                                      &TMainForm::ImportMaskfromVLXfile1Click);
   PatchGP21 = createAction("PatchGP21", "&Patch GP2", &TMainForm::PatchGP21Click);
+  RestoreGP2fromBackup1 = createAction("RestoreGP2fromBackup1", "Restore GP2.EXE from Backup",
+                                       &TMainForm::RestoreGP2fromBackup1Click);
   Exit1 = createAction("Exit1", "&Exit", &TMainForm::Exit1Click);
 
   CockpitOptions1 = createAction("CockpitOptions1", "&Cockpit Options", &TMainForm::CockpitOptions1Click);
@@ -149,6 +151,7 @@ void TMainForm::createMenus() {
   File1->addAction(ImportMaskfromVLXfile1);
   separator(File1, "N3");
   File1->addAction(PatchGP21);
+  File1->addAction(RestoreGP2fromBackup1);
   separator(File1, "N4");
   File1->addAction(Exit1);
 
@@ -525,6 +528,13 @@ void TMainForm::SaveMasktoLCDFile1Click() {
   SaveDialog1.initialDir = Gp2Path();
   const std::optional<std::string> chosen = FileDialogs().Choose(SaveDialog1);
   if (!chosen) return;
+  // An existing file is overwritten without a question, except one that
+  // begins as GP2.EXE does: one slip of the dialog would destroy the game.
+  if (BeginsWithDosSignature(*chosen) &&
+      !AskYesNo(QString::fromStdString(*chosen) +
+                " is a DOS executable, such as GP2.EXE. Saving the mask over it destroys it.\n\n"
+                "Save the mask over it anyway?"))
+    return;
   if (MaskFileSave(*chosen)) Editor().MarkClean();  // reports its own failure
 }
 
@@ -557,6 +567,30 @@ void TMainForm::PatchGP21Click() {
     Messages().ShowMessage(kInformationCaption, "GP2.EXE patched succesfully.",
                            MessageKind::Information);
   }
+}
+
+void TMainForm::RestoreGP2fromBackup1Click() {
+  const std::string gp2 = FindGameFile(Gp2Path());
+  if (gp2.empty()) {
+    Messages().ShowMessage(kErrorCaption,
+                           "Can\u00B4t find GP2.EXE in configured directory. Please reconfigure.",
+                           MessageKind::Error);
+    return;
+  }
+  // Without a backup the restore only says so; nothing to confirm.
+  const std::string backup = BackupFileName(gp2);
+  if (FileExists(backup) &&
+      !AskYesNo("Replace " + QString::fromStdString(gp2) + " with its backup " +
+                QString::fromStdString(backup) + "?"))
+    return;
+  if (Gp2Restore(gp2))
+    Messages().ShowMessage(kInformationCaption, Gp2RestoredText(gp2), MessageKind::Information);
+}
+
+bool TMainForm::AskYesNo(const QString& text) {
+  if (YesNoQuestion) return YesNoQuestion(text);
+  return QMessageBox::question(this, QApplication::applicationDisplayName(), text,
+                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 void TMainForm::Exit1Click() { close(); }

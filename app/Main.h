@@ -72,6 +72,10 @@ class TMainForm : public QMainWindow, public EditorHost {
   // How that question is asked; replaceable so that a test answers it.
   // Unset: a message box with Save, Discard and Cancel.
   std::function<QMessageBox::StandardButton()> UnsavedChangesQuestion;
+  // How a question with Yes and No is asked (a mask save over a DOS
+  // executable, a restore of GP2.EXE); replaceable so that a test answers
+  // it. Unset: a message box with Yes and No, No the default. True for Yes.
+  std::function<bool(const QString& text)> YesNoQuestion;
 
   // The demo: "(demo)" in the caption, and "Launch GP2" explains that the
   // demo has no game instead of starting the stand-in GP2.EXE.
@@ -113,6 +117,7 @@ class TMainForm : public QMainWindow, public EditorHost {
   QAction* SaveMasktoLCDFile1 = nullptr;
   QAction* ImportMaskfromVLXfile1 = nullptr;
   QAction* PatchGP21 = nullptr;
+  QAction* RestoreGP2fromBackup1 = nullptr;
   QAction* Exit1 = nullptr;
   QMenu* Edit1 = nullptr;
   QAction* Undo1 = nullptr;
@@ -157,6 +162,8 @@ class TMainForm : public QMainWindow, public EditorHost {
   void SaveMasktoLCDFile1Click();
   void ImportMaskfromVLXfile1Click();
   void PatchGP21Click();  // also "Export mask to GP2"
+  void RestoreGP2fromBackup1Click();
+  bool AskYesNo(const QString& text);
   void Exit1Click();
   void CockpitOptions1Click();
   void LaunchGP21Click();

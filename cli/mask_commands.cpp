@@ -5,6 +5,7 @@
 
 #include "cli/command.h"
 #include "mask/lcdinout.h"
+#include "platform/fileio.h"
 #include "platform/messagesink.h"
 
 namespace {
@@ -38,7 +39,22 @@ class StdErrBoxSink : public MessageSink {
 
 int Result(bool ok) { return ok ? kExitOk : kExitFailure; }
 
+// One slip of the argument order would save a mask over the game: an LCD
+// file that begins like GP2.EXE is written only when --force says so.
+bool MaySaveMaskOver(const std::string& lcdFile, bool force) {
+  if (force || !BeginsWithDosSignature(lcdFile)) return true;
+  std::cerr << lcdFile << " begins with MZ, as a DOS executable such as GP2.EXE does; saving the "
+                          "mask over it would destroy it. Give --force to save it anyway.\n";
+  return false;
+}
+
+// The switches follow the positional arguments.
+bool Forced(const std::vector<std::string>& args, std::size_t positional) {
+  return args.size() > positional && args[positional] == "--force";
+}
+
 int ImportGp2(const std::vector<std::string>& args) {
+  if (!MaySaveMaskOver(args[1], Forced(args, 2))) return kExitFailure;
   StdErrBoxSink sink;
   CockpitMask mask;
   return Result(LcdImport(args[0], mask) && MaskFileSave(args[1], mask));
@@ -53,10 +69,18 @@ int ExportGp2(const std::vector<std::string>& args) {
 }
 
 int VlxImport(const std::vector<std::string>& args) {
+  if (!MaySaveMaskOver(args[2], Forced(args, 3))) return kExitFailure;
   StdErrBoxSink sink;
   CockpitMask mask;
   return Result(MaskFileLoad(args[1], mask) && VlxFileImport(args[0], mask) &&
                 MaskFileSave(args[2], mask));
+}
+
+int RestoreGp2(const std::vector<std::string>& args) {
+  StdErrBoxSink sink;
+  if (!Gp2Restore(args[0])) return kExitFailure;
+  std::cout << Gp2RestoredText(args[0]) << '\n';
+  return kExitOk;
 }
 
 void Dump(CockpitMask& mask) {
@@ -86,15 +110,22 @@ int DumpLcd(const std::vector<std::string>& args) {
   return kExitOk;
 }
 
-const CliCommandRegistrar importGp2({"import-gp2", "GP2.EXE OUT.LCD",
-                                     "Read the cockpit mask from GP2.EXE and save it as an LCD file.",
-                                     2, ImportGp2});
+const CliCommandRegistrar importGp2({"import-gp2", "GP2.EXE OUT.LCD [--force]",
+                                     "Read the cockpit mask from GP2.EXE and save it as an LCD file. An OUT.LCD\n"
+                                     "      that begins with MZ, as GP2.EXE does, is kept unless --force is given.",
+                                     2, ImportGp2, {"--force"}});
 const CliCommandRegistrar exportGp2({"export-gp2", "IN.LCD GP2.EXE",
-                                     "Write the cockpit mask of an LCD file into GP2.EXE.", 2,
-                                     ExportGp2});
-const CliCommandRegistrar vlxImport({"vlx-import", "IN.VLX BASE.LCD OUT.LCD",
-                                     "Take the 29 LED places of a VLX file into BASE.LCD, save as OUT.LCD.",
-                                     3, VlxImport});
+                                     "Write the cockpit mask of an LCD file into GP2.EXE, all or nothing. The\n"
+                                     "      first patch keeps the original as GP2.EXE.bak beside it (never replaced).",
+                                     2, ExportGp2});
+const CliCommandRegistrar restoreGp2({"restore-gp2", "GP2.EXE",
+                                      "Put the backup GP2.EXE.bak, made before the first patch, back in place of\n"
+                                      "      GP2.EXE. Without a backup nothing is changed.",
+                                      1, RestoreGp2});
+const CliCommandRegistrar vlxImport({"vlx-import", "IN.VLX BASE.LCD OUT.LCD [--force]",
+                                     "Take the 29 LED places of a VLX file into BASE.LCD, save as OUT.LCD (kept,\n"
+                                     "      as for import-gp2, when it begins with MZ unless --force is given).",
+                                     3, VlxImport, {"--force"}});
 const CliCommandRegistrar dumpGp2({"dump-gp2", "GP2.EXE",
                                    "Print the cockpit mask of GP2.EXE, one value a line in mask order.",
                                    1, DumpGp2});

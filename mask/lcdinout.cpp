@@ -1,5 +1,7 @@
 #include "mask/lcdinout.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
@@ -690,6 +692,21 @@ bool VlxFileImport(const std::string& vlxFile, CockpitMask& mask) {
     }
     mask = read;
   });
+}
+
+bool Gp2Restore(const std::string& gp2Exe) {
+  return Transfer("Restore Failed", gp2Exe, [&] {
+    const std::string backup = BackupFileName(gp2Exe);
+    struct stat st {};
+    if (::stat(backup.c_str(), &st) != 0)
+      throw ETransferFailure("There is no backup of " + gp2Exe + ": " + backup +
+                             " does not exist. Nothing was changed.");
+    RestoreFromBackup(gp2Exe);
+  });
+}
+
+std::string Gp2RestoredText(const std::string& gp2Exe) {
+  return gp2Exe + " was restored from " + BackupFileName(gp2Exe) + ".";
 }
 
 bool LcdImport(const std::string& gp2Exe) { return LcdImport(gp2Exe, Mask()); }

@@ -129,6 +129,14 @@ bool LcdExport(const std::string& gp2Exe, const CockpitMask& mask);
 bool MaskFileLoad(const std::string& lcdFile, CockpitMask& mask);
 bool MaskFileSave(const std::string& lcdFile, const CockpitMask& mask);
 bool VlxFileImport(const std::string& vlxFile, CockpitMask& mask);
+// Puts the backup that the first patch made (GP2.EXE.bak) back in place of
+// GP2.EXE, all or nothing. Without a backup it says so and changes nothing.
+// Reports its own failure ("Restore Failed") and returns false, as the
+// transfers do.
+bool Gp2Restore(const std::string& gp2Exe);
+// "<GP2.EXE> was restored from <GP2.EXE.bak>.", what a caller shows after it.
+std::string Gp2RestoredText(const std::string& gp2Exe);
+
 // The same on the program-wide mask.
 bool LcdImport(const std::string& gp2Exe);
 bool LcdExport(const std::string& gp2Exe);

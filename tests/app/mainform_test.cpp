@@ -48,6 +48,7 @@ TEST_F(MainFormTest, MenuHasEveryItemInOrder) {
         {"Import Mask from VLX file", true, false},
         {"-", true, true},
         {"&Patch GP2", true, false},
+        {"Restore GP2.EXE from Backup", true, true},
         {"-", true, true},
         {"&Exit", true, true}}},
       {"&Edit", {{"&Undo", true, false}, {"&Redo", true, false}}},
