@@ -12,6 +12,7 @@
 #include "demo/DemoCockpit.h"
 #include "demo/DemoFolder.h"
 #include "editor/sec.h"
+#include "options/cockled.h"
 #include "platform/qt/TShape.h"
 #include "tests/app/shell_fixture.h"
 #include "tests/support/gp2_image.h"
@@ -100,6 +101,8 @@ TEST_F(DemoTest, ExportAndSaveReachOnlyTheDemoFolder) {
   CockpitMask exported;
   EXPECT_TRUE(LcdImport(files.Gp2Exe, exported));
   EXPECT_EQ(exported.ItemPos[2].X, DemoMask().ItemPos[2].X + 7);
+  // The first patch kept the stand-in as it was, beside it.
+  EXPECT_TRUE(ReadBytes(files.Gp2Exe + ".bak") == DemoGp2Exe(DemoMask(), DemoOptions()));
 
   // The LCD dialog opens in the demo folder.
   dialogs.answers.push_back(files.Folder + "mine.lcd");
@@ -107,6 +110,21 @@ TEST_F(DemoTest, ExportAndSaveReachOnlyTheDemoFolder) {
   ASSERT_EQ(dialogs.requests.size(), 1u);
   EXPECT_EQ(dialogs.requests[0].initialDir, files.Gp2Exe);
   EXPECT_EQ(std::filesystem::file_size(files.Folder + "mine.lcd"), 2313u);
+  EXPECT_EQ(ReadText(iniDir.iniPath()), realIni);
+}
+
+TEST_F(DemoTest, CockpitOptionsImportAndExportTheStandInsBytes) {
+  StartDemo();
+  start.MainForm()->CockpitOptions1->trigger();
+  TFormCockpitOptions* options = start.FormCockpitOptions();
+  ASSERT_TRUE(options->isVisible());
+  EXPECT_EQ(options->FileName(), files.Gp2Exe);
+  EXPECT_TRUE(options->CurrentValues() == DemoOptions());
+  options->ButtonExportClick();
+  ASSERT_EQ(sink.messages.size(), 1u);
+  EXPECT_EQ(sink.messages[0].text, "GP2 patched successfully!");
+  options->close();
+  EXPECT_TRUE(ReadCockpitOptions(files.Gp2Exe) == DemoOptions());
   EXPECT_EQ(ReadText(iniDir.iniPath()), realIni);
 }
 
