@@ -446,6 +446,21 @@ void TMainForm::OpenPicture(const std::string& file) {
   FromPCXFile();
 }
 
+void TMainForm::OpenCommandLinePicture(const std::string& file) {
+  pictureFromCommandLine_ = true;
+  try {
+    OpenPicture(file);
+  } catch (const std::exception& e) {
+    ShowStandardError(e.what() + CommandLineNote());
+  }
+  pictureFromCommandLine_ = false;
+}
+
+std::string TMainForm::CommandLineNote() const {
+  if (!pictureFromCommandLine_) return {};
+  return "\r\n\r\nThe picture " + PCXFileName + " was named on the command line.";
+}
+
 void TMainForm::LoadCurrentSVGACockpit1Click() {
   if (!MayDiscardMask()) return;
   CloseCockpit();
@@ -459,7 +474,8 @@ void TMainForm::FromPCXFile() {
   // A line break in the name would end its line in LCD.INI; such a name is
   // refused before anything is written.
   if (!IniFile::CanHold(PCXFileName)) {
-    Messages().ShowMessage(kErrorCaption, kPictureNameLineBreakText, MessageKind::Error);
+    Messages().ShowMessage(kErrorCaption, kPictureNameLineBreakText + CommandLineNote(),
+                           MessageKind::Error);
     return;
   }
   // Recorded before any test: a refused or unreadable picture is still the
@@ -473,7 +489,8 @@ void TMainForm::FromPCXFile() {
   const PcxHeader header = ReadPcxHeader(PCXFileName);
   if (header.Xmax != 639 || header.Height() > kMostPictureRows) {
     Messages().ShowMessage(kErrorCaption,
-                           PCXFileName + " has incorrect values for use in GP2 or PCX file is corrupt",
+                           PCXFileName + " has incorrect values for use in GP2 or PCX file is corrupt" +
+                               CommandLineNote(),
                            MessageKind::Error);
     return;
   }

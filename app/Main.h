@@ -87,6 +87,9 @@ class TMainForm : public QMainWindow, public EditorHost {
   // command line comes in here). A relative name is taken from the current
   // folder now, since "Launch GP2" may change that folder later.
   void OpenPicture(const std::string& file);
+  // OpenPicture for the picture named on the command line: a failure box
+  // names the file and says where it came from, under the load's own text.
+  void OpenCommandLinePicture(const std::string& file);
   // Closes the mask window (and with it the navigator and the damage
   // window) if one is open.
   void CloseCockpit();
@@ -200,6 +203,10 @@ class TMainForm : public QMainWindow, public EditorHost {
   void SetOutlineStyle(bool dotted);
 
   bool demo_ = false;
+  // Said under a failure of the picture being opened from the command line.
+  std::string CommandLineNote() const;
+  bool pictureFromCommandLine_ = false;
+
   QMdiArea* mdiArea_ = nullptr;
   bool closingCockpit_ = false;
   std::array<QLabel*, 7> statusPanels_{};

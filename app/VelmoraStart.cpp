@@ -13,6 +13,7 @@
 #include "app/configure.h"
 #include "app/init.h"
 #include "options/cockled.h"
+#include "platform/qt/guard.h"
 
 namespace {
 
@@ -43,12 +44,16 @@ void VelmoraStart::Run(const std::string& commandLineFile, const Pause& pause) {
   // desktops would append to every window caption.
   QApplication::setApplicationName("Velmora Professional");
 
+  startFailures_ = std::make_unique<OneBoxPerFailure>();
   mainForm_ = std::make_unique<TMainForm>();
 
   formInitialize_ = std::make_unique<TFormInitialize>(mainForm_.get());
   formInitialize_->SetCommandLineFile(commandLineFile);
   TMainForm* main = mainForm_.get();
-  formInitialize_->OnCommandLineFile = [main](const std::string& file) { main->OpenPicture(file); };
+  formInitialize_->OnCommandLineFile = [main](const std::string& file) {
+    main->OpenCommandLinePicture(file);
+  };
+  formInitialize_->OnStarted = [this] { startFailures_.reset(); };
   formInitialize_->show();
   formInitialize_->raise();
   WaitUntilExposed(formInitialize_.get());

@@ -11,6 +11,7 @@ class TFormCockpitOptions;
 class TFormConfigurationCenter;
 class TFormInitialize;
 class TMainForm;
+class OneBoxPerFailure;
 
 class VelmoraStart {
  public:
@@ -39,6 +40,8 @@ class VelmoraStart {
   static constexpr int kPauseMilliseconds = 500;
 
  private:
+  // Up to the splash's first tick, each failure is told in one box.
+  std::unique_ptr<OneBoxPerFailure> startFailures_;
   // Destroyed in reverse: the tool windows go before the main window they
   // enable.
   std::unique_ptr<TMainForm> mainForm_;

@@ -1,5 +1,6 @@
 #include "app/init.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
@@ -77,10 +78,27 @@ void TFormInitialize::Timer1Timer() {
   });
   close();
   if (mainForm_) mainForm_->setEnabled(true);
+  if (OnStarted) OnStarted();
   // A picture named on the command line: loaded as if chosen in the picture
-  // dialog, with the same checks and messages.
-  if (!commandLineFile_.empty() && OnCommandLineFile)
-    Guarded([this] { OnCommandLineFile(commandLineFile_); });
+  // dialog. A first run waits for the Configuration Center, or the picture
+  // would open under it with the mask of a GP2.EXE not yet set.
+  if (commandLineFile_.empty() || !OnCommandLineFile) return;
+  if (configurationCenter_ && configurationCenter_->isVisible()) {
+    pictureWaits_ = true;
+    configurationCenter_->installEventFilter(this);
+    return;
+  }
+  Guarded([this] { OnCommandLineFile(commandLineFile_); });
+}
+
+bool TFormInitialize::eventFilter(QObject* watched, QEvent* event) {
+  if (pictureWaits_ && watched == configurationCenter_ && event->type() == QEvent::Hide) {
+    pictureWaits_ = false;
+    watched->removeEventFilter(this);
+    // After the Configuration Center's own OK or Cancel has run to its end.
+    QTimer::singleShot(0, this, guarded([this] { OnCommandLineFile(commandLineFile_); }));
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void TFormInitialize::FirstRunCheck() {

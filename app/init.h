@@ -23,9 +23,13 @@ class TFormInitialize : public QWidget {
   // The optional first command-line argument, recorded at the first tick.
   void SetCommandLineFile(const std::string& file) { commandLineFile_ = file; }
 
-  // Loads the picture named on the command line; run by the first tick after
-  // the first-run check, only when an argument was given.
+  // Loads the picture named on the command line, only when an argument was
+  // given: after the first tick, or on a first run once the Configuration
+  // Center it opened has closed (the picture's mask comes from the GP2.EXE
+  // set there).
   std::function<void(const std::string&)> OnCommandLineFile;
+  // Run by the first tick once the first-run check is done: the start is over.
+  std::function<void()> OnStarted;
 
   // The timer's tick: records the argument, runs the first-run check, closes
   // the splash, enables the main window and loads the picture named as the
@@ -44,8 +48,13 @@ class TFormInitialize : public QWidget {
   QProgressBar* ProgressBar1 = nullptr;
   QTimer* Timer1 = nullptr;
 
+ protected:
+  // Watches the Configuration Center while the picture waits for it.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   QPointer<QWidget> mainForm_;
   QPointer<QWidget> configurationCenter_;
   std::string commandLineFile_;
+  bool pictureWaits_ = false;
 };

@@ -5,7 +5,16 @@
 
 #include "platform/messagesink.h"
 
+namespace {
+OneBoxPerFailure* activeScope = nullptr;
+}  // namespace
+
+OneBoxPerFailure::OneBoxPerFailure() : outer_(activeScope) { activeScope = this; }
+
+OneBoxPerFailure::~OneBoxPerFailure() { activeScope = outer_; }
+
 void ShowStandardError(const std::string& text) {
+  if (activeScope && !activeScope->FirstTime(text)) return;
   Messages().ShowMessage(QGuiApplication::applicationDisplayName().toStdString(), text,
                          MessageKind::Error);
 }

@@ -3,6 +3,7 @@
 // handler is shown in the application's standard error box (caption: the
 // application title) and the program goes back to its event loop.
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -16,3 +17,22 @@ auto guarded(F action) {
 
 // The standard error box with `text`, through the message sink.
 void ShowStandardError(const std::string& text);
+
+// While one lives, the standard error box shows each failure text once. The
+// start writes LCD.INI at several steps before any window can be used; one
+// unwritable file is one failure, so it is told once. Commands after the
+// start tell their failures each time.
+class OneBoxPerFailure {
+ public:
+  OneBoxPerFailure();
+  ~OneBoxPerFailure();
+  OneBoxPerFailure(const OneBoxPerFailure&) = delete;
+  OneBoxPerFailure& operator=(const OneBoxPerFailure&) = delete;
+
+  // False when `text` was shown before while this scope lived.
+  bool FirstTime(const std::string& text) { return shown_.insert(text).second; }
+
+ private:
+  std::set<std::string> shown_;
+  OneBoxPerFailure* outer_ = nullptr;
+};

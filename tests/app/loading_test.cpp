@@ -5,12 +5,15 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QToolButton>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/VelmoraStart.h"
+#include "app/configure.h"
+#include "platform/qt/FilenameEdit.h"
 #include "tests/app/cockpit_fixture.h"
 #include "app/init.h"
 #include "tests/fixtures/pcx/cockpit_picture.h"
@@ -358,14 +361,72 @@ TEST_F(CommandLineTest, NameThatIsNotUtf8KeepsItsBytes) {
             std::filesystem::canonical(iniDir.dir().path()) / name);
 }
 
-TEST_F(CommandLineTest, RefusedPictureGivesTheLoadsOwnMessage) {
-  const std::string file = iniDir.dir().file("narrow.pcx");
-  WriteBytes(file, BandedPcx(320, 200));
-  Start(file);
+// A picture from the command line that cannot be opened: the load's own
+// text, then the file and where it came from.
+TEST_F(CommandLineTest, RefusedOrMissingPictureSaysItCameFromTheCommandLine) {
+  const std::string narrow = iniDir.dir().file("narrow.pcx");
+  WriteBytes(narrow, BandedPcx(320, 200));
+  const std::string missing = iniDir.dir().file("missing.pcx");
+  IniFile().WriteBool("Config", "OK", true);
+  struct Case {
+    std::string file, text, caption;
+  };
+  for (const Case& c : {Case{narrow, narrow + kWrongValues, "Error"},
+                        Case{missing, "File not found", "Velmora Professional"}}) {
+    SCOPED_TRACE(c.file);
+    sink.messages.clear();
+    VelmoraStart again;
+    again.Run(c.file, [](int) {});
+    again.ShowMainForm();
+    again.FormInitialize()->Timer1Timer();
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].caption, c.caption);
+    EXPECT_EQ(sink.messages[0].text,
+              c.text + "\r\n\r\nThe picture " + c.file + " was named on the command line.");
+    EXPECT_FALSE(again.MainForm()->CockpitLoaded);
+    EXPECT_TRUE(again.MainForm()->isEnabled());
+    again.MainForm()->close();
+  }
+  // The same failure from a menu command keeps the design's text alone.
+  sink.messages.clear();
+  Start("");
+  dialogs.answers.push_back(missing);
+  start.MainForm()->LoadCockpitFromPCXFile1->trigger();
   ASSERT_EQ(sink.messages.size(), 1u);
-  EXPECT_EQ(sink.messages[0].text, file + kWrongValues);
-  EXPECT_FALSE(start.MainForm()->CockpitLoaded);
-  EXPECT_TRUE(start.MainForm()->isEnabled());
+  EXPECT_EQ(sink.messages[0].text, "File not found");
+}
+
+// On a first run the picture waits until the Configuration Center has
+// closed, and its mask then comes from the GP2.EXE set there.
+TEST_F(CommandLineTest, OnAFirstRunThePictureOpensAfterTheConfigurationCenter) {
+  const std::string gp2 = iniDir.dir().file("GP2.EXE");
+  WriteBytes(gp2, Gp2Image(KnownMask()).bytes);
+  const std::string file = kPcxDir + "cockpit640.pcx";
+  start.Run(file, [](int) {});
+  start.ShowMainForm();
+  start.FormInitialize()->Timer1Timer();
+  TMainForm* main = start.MainForm();
+  TFormConfigurationCenter* center = start.FormConfigurationCenter();
+  ASSERT_TRUE(center->isVisible());
+  QTest::qWait(20);
+  EXPECT_EQ(main->FormSec(), nullptr);  // nothing under the Configuration Center
+  ASSERT_EQ(sink.messages.size(), 1u);  // the first-run box only
+
+  center->FilenameEdit1->setText(QString::fromStdString(gp2));
+  QTest::mouseClick(center->Button2, Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return main->FormSec() != nullptr; }));
+  ASSERT_NE(main->FormSec(), nullptr);
+  EXPECT_EQ(main->FormSec()->windowTitle().toStdString(), file);
+  EXPECT_EQ(sink.messages.size(), 1u);  // no "LCD Import Failed"
+  EXPECT_EQ(Mask().LedPos, KnownMask().LedPos);
+
+  // Opened once: showing and closing the Configuration Center again loads nothing.
+  main->CloseCockpit();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  main->ConfigurationCenter1->trigger();
+  center->Button1Click();
+  QTest::qWait(20);
+  EXPECT_EQ(main->FormSec(), nullptr);
 }
 
 TEST_F(CommandLineTest, NoArgumentLoadsNothing) {

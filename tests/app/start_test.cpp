@@ -20,6 +20,7 @@
 #include "options/cockled.h"
 #include "tests/app/shell_fixture.h"
 #include "platform/paths.h"
+#include "platform/qt/ColorList.h"
 
 namespace {
 
@@ -155,15 +156,11 @@ TEST_F(StartTest, FirstTickOfAFirstRunShowsTheBoxAndTheConfigurationCenter) {
 
   start.FormInitialize()->Timer1Timer();
 
-  // The first-run box, then the named picture, which does not exist.
-  ASSERT_EQ(sink.messages.size(), 2u);
+  // The first-run box; the named picture waits for the Configuration Center.
+  ASSERT_EQ(sink.messages.size(), 1u);
   EXPECT_EQ(sink.messages[0].caption, "Information");
   EXPECT_EQ(sink.messages[0].text, kFirstRunText);
   EXPECT_EQ(sink.messages[0].kind, MessageKind::Information);
-  EXPECT_EQ(sink.messages[1].caption, "Velmora Professional");
-  EXPECT_EQ(sink.messages[1].text, "File not found");
-  EXPECT_EQ(sink.messages[1].kind, MessageKind::Error);
-  EXPECT_EQ(Read("CurrentPCXFile", "Location"), "/pictures/cockpit.pcx");
   EXPECT_FALSE(start.MainForm()->CockpitLoaded);
   EXPECT_TRUE(start.FormConfigurationCenter()->isVisible());
   EXPECT_FALSE(start.FormInitialize()->isVisible());
@@ -172,9 +169,16 @@ TEST_F(StartTest, FirstTickOfAFirstRunShowsTheBoxAndTheConfigurationCenter) {
   EXPECT_EQ(Read("Config", "OK"), "1");
   EXPECT_EQ(PCXFileName, "/pictures/cockpit.pcx");
 
-  // Cancelling the Configuration Center leaves the flag written.
+  // Cancelling the Configuration Center leaves the flag written, and the
+  // picture, which does not exist, is tried then.
   start.FormConfigurationCenter()->Button1Click();
   EXPECT_EQ(Read("Config", "OK"), "1");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return sink.messages.size() == 2u; }));
+  ASSERT_EQ(sink.messages.size(), 2u);
+  EXPECT_EQ(sink.messages[1].caption, "Velmora Professional");
+  EXPECT_EQ(sink.messages[1].text.rfind("File not found\r\n\r\n", 0), 0u) << sink.messages[1].text;
+  EXPECT_EQ(sink.messages[1].kind, MessageKind::Error);
+  EXPECT_EQ(Read("CurrentPCXFile", "Location"), "/pictures/cockpit.pcx");
   start.MainForm()->close();
 }
 
@@ -286,19 +290,24 @@ TEST_F(StartTest, AnUnwritableIniIsReportedAndTheProgramGoesOn) {
   start.ShowMainForm();
   start.FormInitialize()->Timer1Timer();
 
-  // The program folder, and the first-run flag, each fail with the standard box.
-  ASSERT_GE(sink.messages.size(), 2u);
-  for (const auto& m : sink.messages) {
-    if (m.kind != MessageKind::Error) continue;
-    EXPECT_EQ(m.caption, "Velmora Professional");
-    EXPECT_EQ(m.text, "Unable to write to LCD.INI");
-  }
-  EXPECT_EQ(sink.messages.back().text, "Unable to write to LCD.INI");
+  // The program folder and the first-run flag both fail: one failure, one
+  // box, before any window; then the first-run box.
+  ASSERT_EQ(sink.messages.size(), 2u);
+  EXPECT_EQ(sink.messages[0].caption, "Velmora Professional");
+  EXPECT_EQ(sink.messages[0].text, "Unable to write to LCD.INI");
+  EXPECT_EQ(sink.messages[0].kind, MessageKind::Error);
+  EXPECT_EQ(sink.messages[1].text, kFirstRunText);
   // The splash is gone and the main window can be used.
   EXPECT_FALSE(start.FormInitialize()->isVisible());
   EXPECT_TRUE(start.MainForm()->isEnabled());
   EXPECT_TRUE(start.MainForm()->isVisible());
   start.FormConfigurationCenter()->close();
+  // Commands after the start tell the failure each time.
+  sink.messages.clear();
+  start.MainForm()->ColorComboBox1->SetColorValue(65280);
+  start.MainForm()->ColorComboBox1->SetColorValue(255);
+  ASSERT_EQ(sink.messages.size(), 2u);
+  EXPECT_EQ(sink.messages[1].text, "Unable to write to LCD.INI");
   start.MainForm()->close();
 }
 
