@@ -22,6 +22,8 @@ class Fixture {
     if (!::mkdtemp(pattern.data())) std::abort();
     folder_ = pattern;
     std::vector<char> image(1500000, 0);
+    image[0] = 'M';  // a DOS executable, as GP2.EXE is: nothing else is patched
+    image[1] = 'Z';
     std::ofstream(Gp2(), std::ios::binary).write(image.data(), static_cast<std::streamsize>(image.size()));
     std::mt19937 random(1);
     ForEachMaskValue(mask, [&](const MaskValue& v) {
@@ -55,11 +57,26 @@ void BM_LcdImport(benchmark::State& state) {
 }
 BENCHMARK(BM_LcdImport);
 
+// The whole export: lock, read of the whole file, the mask applied in
+// memory, the temporary written and synced, the rename and the folder sync.
+// Wall-clock time, since the syncs wait for the disk.
 void BM_LcdExport(benchmark::State& state) {
   for (auto _ : state)
     if (!LcdExport(Files().Gp2(), Files().mask)) state.SkipWithError("export failed");
 }
-BENCHMARK(BM_LcdExport);
+BENCHMARK(BM_LcdExport)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The first export of a file, which also makes GP2.EXE.bak.
+void BM_LcdExportWithBackup(benchmark::State& state) {
+  const std::string backup = Files().Gp2() + ".bak";
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove(backup);
+    state.ResumeTiming();
+    if (!LcdExport(Files().Gp2(), Files().mask)) state.SkipWithError("export failed");
+  }
+}
+BENCHMARK(BM_LcdExportWithBackup)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_MaskFileSave(benchmark::State& state) {
   for (auto _ : state)
