@@ -435,7 +435,7 @@ std::vector<std::uint8_t> TPCX::LoadPcxBitmap(const std::string& fileName) {
   } catch (const EInOutError& e) {
     throw EInOutError(e.ErrorCode, "Cannot open file " + fileName);
   } catch (const std::bad_alloc&) {
-    throw EInOutError(8, "Cannot open file " + fileName);
+    throw EInOutError(ioNotEnoughMemory, "Cannot open file " + fileName);
   }
   Status = 0;
   return LoadPcxBitmap(bytes.data(), bytes.size());

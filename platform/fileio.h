@@ -12,6 +12,7 @@ enum IoErrorCode : int {
   ioInvalidFilename = 3,
   ioTooManyOpenFiles = 4,
   ioAccessDenied = 5,
+  ioNotEnoughMemory = 8,  // the DOS code for memory that could not be had
   ioReadBeyondEnd = 100,
   ioDiskFull = 101,
   ioInvalidNumericInput = 106,
