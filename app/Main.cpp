@@ -124,6 +124,13 @@ void TMainForm::createActions() {
   Redo1->setObjectName("Redo1");
   Redo1->setShortcuts({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")});
 
+  ZoomIn1 = createAction("ZoomIn1", "Zoom &In", &TMainForm::ZoomIn1Click);
+  ZoomIn1->setShortcuts({QKeySequence("Ctrl++"), QKeySequence("Ctrl+=")});
+  ZoomOut1 = createAction("ZoomOut1", "Zoom &Out", &TMainForm::ZoomOut1Click);
+  ZoomOut1->setShortcut(QKeySequence("Ctrl+-"));
+  ActualSize1 = createAction("ActualSize1", "&Actual Size", &TMainForm::ActualSize1Click);
+  ActualSize1->setShortcut(QKeySequence("Ctrl+0"));
+
   LoadCockpitFromPCXFile1->setShortcut(QKeySequence("Ctrl+O"));
   LoadMaskfromLCDfile1->setShortcut(QKeySequence("Ctrl+L"));
   SaveMasktoLCDFile1->setShortcut(QKeySequence("Ctrl+S"));
@@ -159,6 +166,12 @@ void TMainForm::createMenus() {
   Edit1->setObjectName("Edit1");
   Edit1->addAction(Undo1);
   Edit1->addAction(Redo1);
+
+  View1 = menuBar()->addMenu("&View");
+  View1->setObjectName("View1");
+  View1->addAction(ZoomIn1);
+  View1->addAction(ZoomOut1);
+  View1->addAction(ActualSize1);
 
   Options1 = menuBar()->addMenu("&Options");
   Options1->setObjectName("Options1");
@@ -611,6 +624,24 @@ bool TMainForm::AskYesNo(const QString& text) {
 }
 
 void TMainForm::Exit1Click() { close(); }
+
+void TMainForm::ZoomTo(int zoom) {
+  if (TFormSec* sec = FormSec())
+    sec->SetZoom(zoom);
+  else
+    TFormSec::StoreZoom(zoom);  // for the next picture
+}
+
+int TMainForm::CurrentZoom() const {
+  const TFormSec* sec = FormSec();
+  return sec ? sec->Zoom() : TFormSec::StoredZoom();
+}
+
+void TMainForm::ZoomIn1Click() { ZoomTo(CurrentZoom() + 1); }
+
+void TMainForm::ZoomOut1Click() { ZoomTo(CurrentZoom() - 1); }
+
+void TMainForm::ActualSize1Click() { ZoomTo(1); }
 
 void TMainForm::CockpitOptions1Click() { ShowToolWindow(FormCockpitOptions); }
 

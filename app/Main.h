@@ -125,6 +125,10 @@ class TMainForm : public QMainWindow, public EditorHost {
   QMenu* Edit1 = nullptr;
   QAction* Undo1 = nullptr;
   QAction* Redo1 = nullptr;
+  QMenu* View1 = nullptr;
+  QAction* ZoomIn1 = nullptr;
+  QAction* ZoomOut1 = nullptr;
+  QAction* ActualSize1 = nullptr;
   QMenu* Options1 = nullptr;
   QAction* CockpitOptions1 = nullptr;
   QAction* LaunchGP21 = nullptr;
@@ -168,6 +172,9 @@ class TMainForm : public QMainWindow, public EditorHost {
   void RestoreGP2fromBackup1Click();
   bool AskYesNo(const QString& text);
   void Exit1Click();
+  void ZoomIn1Click();
+  void ZoomOut1Click();
+  void ActualSize1Click();
   void CockpitOptions1Click();
   void LaunchGP21Click();
   void LaunchGraphicsProgram1Click();
@@ -191,6 +198,9 @@ class TMainForm : public QMainWindow, public EditorHost {
   void createToolBar();
   void createStatusBar();
   void createFileDialogs();
+  // The mask window's zoom, or the one the next picture opens with.
+  int CurrentZoom() const;
+  void ZoomTo(int zoom);
 
   QAction* createAction(const char* name, const QString& text, void (TMainForm::*handler)());
   QToolButton* createSpeedButton(const char* name, int x, const QString& hint, int picture,

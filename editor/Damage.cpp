@@ -64,7 +64,7 @@ void TFormDamage::FormShow() {
   if (!sec) return;
   const TShape* led = sec->Shape("vlxled29");
   if (!led) return;
-  const QRect source = led->geometry();
+  const QRect source = sec->PicturePlace(led);
   const int w = source.width();
   const int h = source.height();
   const QSize outer(kZoom * w + kFrameExtraWidth, kZoom * h + kFrameExtraHeight);

@@ -8,7 +8,11 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QKeyEvent>
 #include <QShowEvent>
+#include <QWheelEvent>
 #include <array>
 
 #include "editor/EditorHost.h"
@@ -66,6 +70,10 @@ constexpr std::array<ShapeDesign, 62> kShapeDesigns{{
 constexpr int kPictureWidth = 640;
 constexpr int kPictureHeight = 480;
 
+// Division that rounds toward minus infinity: a drag past the picture's
+// left or top edge stays on the pixel grid.
+int FloorDiv(int value, int by) { return value >= 0 ? value / by : -((-value + by - 1) / by); }
+
 Element ItemElement(std::size_t n) { return {ElementKind::Item, static_cast<int>(n)}; }
 Element LedElement(std::size_t n) { return {ElementKind::Led, static_cast<int>(n)}; }
 
@@ -84,10 +92,22 @@ TFormSec::TFormSec(EditorHost& host, QWidget* parent) : QWidget(parent), host_(h
   RefreshSizes->hide();
   connect(RefreshSizes, &QPushButton::clicked, this, guarded([this] { RefreshSizesClick(); }));
 
+  zoom_ = StoredZoom();
+  // The picture area scrolls inside the window once the zoom outgrows it.
+  View = new QScrollArea(this);
+  View->setObjectName("View");
+  View->setFrameShape(QFrame::NoFrame);
+  View->setFocusPolicy(Qt::NoFocus);  // the arrow keys are the element's
+  View->viewport()->installEventFilter(this);
+  canvas_ = new QWidget;
+  canvas_->setObjectName("PictureArea");
+  View->setWidget(canvas_);
+  setFocusPolicy(Qt::StrongFocus);
+
   // The picture lies lowest; every shape is created above it, in order.
-  Image1 = new TImage(this);
+  Image1 = new TImage(canvas_);
   Image1->setObjectName("Image1");
-  Image1->setGeometry(16, 224, 153, 129);
+  SetPicturePlace(Image1, QRect(16, 224, 153, 129));
   CreateShapes();
 
   PopupMenu1 = new QMenu(this);
@@ -103,7 +123,7 @@ TFormSec::TFormSec(EditorHost& host, QWidget* parent) : QWidget(parent), host_(h
   connect(SendToBack1, &QAction::triggered, this, guarded([this] { SendToBack1Click(); }));
   connect(BringToFront1, &QAction::triggered, this, guarded([this] { BringToFront1Click(); }));
 
-  setFixedSize(kPictureWidth, kPictureHeight);
+  LayOut();
 
   MaskEditor& editor = Editor();
   connect(&editor, &MaskEditor::ElementShown, this,
@@ -120,9 +140,9 @@ MaskEditor& TFormSec::Editor() const { return host_.Editor(); }
 
 void TFormSec::CreateShapes() {
   for (const ShapeDesign& design : kShapeDesigns) {
-    auto* shape = new TShape(this);
+    auto* shape = new TShape(canvas_);
     shape->setObjectName(design.name);
-    shape->setGeometry(design.left, design.top, design.width, design.height);
+    SetPicturePlace(shape, QRect(design.left, design.top, design.width, design.height));
     shape->SetPenColor(Qt::white);
     shape->SetBrushStyle(TShape::BrushStyle::Clear);
     shape->SetShowHint(shape->objectName() != "vlxled25");
@@ -153,9 +173,85 @@ void TFormSec::SetSelectedShape(TShape* shape) {
 }
 
 void TFormSec::SetPicture(const QImage& picture) {
-  Image1->setGeometry(0, 0, kPictureWidth, kPictureHeight);
+  SetPicturePlace(Image1, QRect(0, 0, kPictureWidth, kPictureHeight));
   Image1->SetPicture(picture);
-  SetEditorClientSize(this, Image1->size());
+  LayOut();
+}
+
+int TFormSec::StoredZoom() {
+  return std::clamp(IniFile().ReadInteger("Options", "Zoom", 1), kMinZoom, kMaxZoom);
+}
+
+void TFormSec::StoreZoom(int zoom) {
+  IniFile().WriteInteger("Options", "Zoom", std::clamp(zoom, kMinZoom, kMaxZoom));
+}
+
+void TFormSec::SetZoom(int zoom) {
+  zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+  if (zoom != zoom_) {
+    // The picture point in the middle of the view stays in the middle.
+    QScrollBar* across = View->horizontalScrollBar();
+    QScrollBar* down = View->verticalScrollBar();
+    const QSize seen = View->viewport()->size();
+    const QPointF middle((across->value() + seen.width() / 2.0) / zoom_,
+                         (down->value() + seen.height() / 2.0) / zoom_);
+    QList<QPair<QWidget*, QRect>> places;
+    for (QObject* child : canvas_->children())
+      if (auto* control = qobject_cast<QWidget*>(child))
+        places.append({control, PicturePlace(control)});
+    zoom_ = zoom;
+    for (const auto& [control, place] : places) SetPicturePlace(control, place);
+    LayOut();
+    const QSize now = View->viewport()->size();
+    across->setValue(static_cast<int>(middle.x() * zoom_ - now.width() / 2.0));
+    down->setValue(static_cast<int>(middle.y() * zoom_ - now.height() / 2.0));
+  }
+  StoreZoom(zoom);
+}
+
+QRect TFormSec::PicturePlace(const QWidget* control) const {
+  const QRect g = control->geometry();
+  return QRect(FloorDiv(g.x(), zoom_), FloorDiv(g.y(), zoom_), g.width() / zoom_,
+               g.height() / zoom_);
+}
+
+void TFormSec::SetPicturePlace(QWidget* control, const QRect& place) {
+  control->setGeometry(place.x() * zoom_, place.y() * zoom_, place.width() * zoom_,
+                       place.height() * zoom_);
+}
+
+void TFormSec::MoveOnPicture(QWidget* control, QPoint topLeft) { control->move(topLeft * zoom_); }
+
+QPoint TFormSec::PicturePoint(QPoint inArea) const {
+  return {FloorDiv(inArea.x(), zoom_), FloorDiv(inArea.y(), zoom_)};
+}
+
+void TFormSec::LayOut() {
+  const QSize area(kPictureWidth * zoom_, kPictureHeight * zoom_);
+  canvas_->setFixedSize(area);
+  Image1->SetZoom(zoom_);
+  // At 1x the window is the picture's 640 x 480 whatever the room; zoomed,
+  // it grows up to the room the area leaves and scrolls beyond.
+  QSize client = area;
+  if (zoom_ > 1) {
+    if (QMdiArea* mdi = host_.MdiArea()) {
+      QWidget* frame = EditorFrame(this);
+      const QSize borders = frame == this ? QSize() : frame->size() - size();
+      client = area.boundedTo(mdi->viewport()->size() - borders)
+                   .expandedTo(QSize(kPictureWidth, kPictureHeight));
+    }
+  }
+  View->setGeometry(QRect(QPoint(0, 0), client));
+  SetEditorClientSize(this, client);
+  // A frame that grew past the area's edge comes back inside it.
+  if (QMdiArea* mdi = host_.MdiArea()) {
+    QWidget* frame = EditorFrame(this);
+    if (frame != this) {
+      const QSize room = mdi->viewport()->size();
+      frame->move(std::min(frame->x(), std::max(0, room.width() - frame->width())),
+                  std::min(frame->y(), std::max(0, room.height() - frame->height())));
+    }
+  }
 }
 
 QImage TFormSec::Picture() const { return Image1->Picture(); }
@@ -168,7 +264,7 @@ TShape* TFormSec::Shape(const QString& name) const {
 
 QStringList TFormSec::StackingOrder() const {
   QStringList names;
-  for (QObject* child : children()) {
+  for (QObject* child : canvas_->children()) {
     if (child == Image1 || dynamic_cast<TShape*>(child)) names << child->objectName();
   }
   return names;
@@ -207,15 +303,15 @@ void TFormSec::SetValuesClick() {
 
 void TFormSec::RefreshSizesClick() {
   for (std::size_t n = 1; n <= kLedCount; ++n) {
-    const TShape* item = Shape(ShapeName({ElementKind::Item, LedSizeItem[n]}));
-    SetShapeSize(Shape(ShapeName(LedElement(n))), item->width(), item->height());
+    const QSize size = PicturePlace(Shape(ShapeName({ElementKind::Item, LedSizeItem[n]}))).size();
+    SetShapeSize(Shape(ShapeName(LedElement(n))), size.width(), size.height());
   }
 }
 
 void TFormSec::SetShapeSize(TShape* shape, int width, int height) {
   if (!shape) return;
-  shape->resize(width, shape->height());
-  shape->resize(shape->width(), height);
+  shape->resize(width * zoom_, shape->height());
+  shape->resize(shape->width(), height * zoom_);
 }
 
 void TFormSec::PushMaskToShapes(ShapeGroup group) {
@@ -223,15 +319,15 @@ void TFormSec::PushMaskToShapes(ShapeGroup group) {
   if (group != ShapeGroup::Leds) {
     for (std::size_t n = 1; n <= kItemCount; ++n) {
       TShape* shape = Shape(ShapeName(ItemElement(n)));
-      shape->setGeometry(mask.ItemPos[n].X, mask.ItemPos[n].Y, mask.ItemSize[n].Width,
-                         mask.ItemSize[n].Height);
+      SetPicturePlace(shape, QRect(mask.ItemPos[n].X, mask.ItemPos[n].Y, mask.ItemSize[n].Width,
+                                   mask.ItemSize[n].Height));
       shape->SetHint(QString::fromUtf8(ItemNames[n]));
     }
   }
   if (group != ShapeGroup::Items) {
     for (std::size_t n = 1; n <= kLedCount; ++n) {
       TShape* shape = Shape(ShapeName(LedElement(n)));
-      shape->move(mask.LedPos[n].X, mask.LedPos[n].Y);
+      MoveOnPicture(shape, QPoint(mask.LedPos[n].X, mask.LedPos[n].Y));
       shape->SetHint(QString::fromUtf8(LedNames[n]));
     }
   }
@@ -245,15 +341,16 @@ void TFormSec::PlaceShape(const Element& element) {
   switch (element.kind) {
     case ElementKind::LcdText:
       if (n >= 1 && n <= kLcdCount)
-        shape->move(LcdMarkerLeft(mask.LcdPos[n]), LcdMarkerTop(mask.LcdPos[n], mask.LcdShift));
+        MoveOnPicture(shape, QPoint(LcdMarkerLeft(mask.LcdPos[n]),
+                                    LcdMarkerTop(mask.LcdPos[n], mask.LcdShift)));
       break;
     case ElementKind::Led:
-      if (n >= 1 && n <= kLedCount) shape->move(mask.LedPos[n].X, mask.LedPos[n].Y);
+      if (n >= 1 && n <= kLedCount) MoveOnPicture(shape, QPoint(mask.LedPos[n].X, mask.LedPos[n].Y));
       break;
     case ElementKind::Item:
       if (n >= 1 && n <= kItemCount)
-        shape->setGeometry(mask.ItemPos[n].X, mask.ItemPos[n].Y, mask.ItemSize[n].Width,
-                           mask.ItemSize[n].Height);
+        SetPicturePlace(shape, QRect(mask.ItemPos[n].X, mask.ItemPos[n].Y,
+                                     mask.ItemSize[n].Width, mask.ItemSize[n].Height));
       break;
     case ElementKind::None:
       break;
@@ -351,14 +448,14 @@ void TFormSec::ShapeMouseDown(TShape* shape, QMouseEvent* event) {
     Guarded([this, stale] { ItemEndDrag(stale); });
   }
   if (event->button() != Qt::LeftButton) return;
-  const QPoint grab = event->position().toPoint();
+  const QPoint grab = PicturePoint(event->position().toPoint());
   Guarded([this, shape, grab] {
     dragShape_ = shape;
     grab_ = grab;
-    dragStart_ = shape->pos();
+    dragStart_ = PicturePlace(shape).topLeft();
     ItemStartDrag(shape);
     // The start may have put the shape back on its place in the mask.
-    dragStart_ = shape->pos();
+    dragStart_ = PicturePlace(shape).topLeft();
     // The first drag-over comes at the press point itself, over the pressed
     // shape: with the grab kept it moves nothing, but it shows the place.
     ShowDragPlace(shape);
@@ -391,7 +488,7 @@ void TFormSec::DragOverAt(const QPoint& globalPos) {
   const QPoint inTop = top->mapFromGlobal(globalPos);
   QWidget* under = top->childAt(inTop);
   if (!under && top->rect().contains(inTop)) under = top;
-  if (!under || under->parentWidget() != this) return;
+  if (!under || under->parentWidget() != canvas_) return;
   if (auto* target = dynamic_cast<TShape*>(under)) {
     ItemDragOver(dragShape_, target, target->mapFromGlobal(globalPos));
   } else if (under == Image1) {
@@ -399,15 +496,55 @@ void TFormSec::DragOverAt(const QPoint& globalPos) {
   }
 }
 
-void TFormSec::MoveDragged(TShape* dragged, QPoint formPoint) {
-  // The pressed point of the shape stays under the mouse.
-  dragged->move(formPoint - grab_);
+void TFormSec::MoveDragged(TShape* dragged, QPoint areaPoint) {
+  // The pressed pixel of the shape stays under the mouse.
+  MoveOnPicture(dragged, PicturePoint(areaPoint) - grab_);
   ShowDragPlace(dragged);
 }
 
 void TFormSec::ShowDragPlace(const TShape* dragged) {
-  host_.SetStatusPanel(3, QString::number(dragged->x()));
-  host_.SetStatusPanel(5, QString::number(dragged->y()));
+  const QPoint place = PicturePlace(dragged).topLeft();
+  host_.SetStatusPanel(3, QString::number(place.x()));
+  host_.SetStatusPanel(5, QString::number(place.y()));
+}
+
+void TFormSec::CancelDrag() {
+  TShape* shape = dragShape_;
+  if (!shape) return;
+  dragShape_ = nullptr;
+  MoveOnPicture(shape, dragStart_);
+  host_.SetStatusPanel(3, QString());
+  host_.SetStatusPanel(5, QString());
+}
+
+void TFormSec::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && dragShape_) {
+    Guarded([this] { CancelDrag(); });
+    return;
+  }
+  int dx = 0, dy = 0;
+  switch (event->key()) {
+    case Qt::Key_Left: dx = -1; break;
+    case Qt::Key_Right: dx = 1; break;
+    case Qt::Key_Up: dy = -1; break;
+    case Qt::Key_Down: dy = 1; break;
+    default: QWidget::keyPressEvent(event); return;
+  }
+  if (dragShape_) return;  // the mouse has the element
+  const int count = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
+  Guarded([&] { Editor().StepByKeys(dx, dy, count); });
+}
+
+bool TFormSec::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == View->viewport() && event->type() == QEvent::Wheel) {
+    auto* wheel = static_cast<QWheelEvent*>(event);
+    if (wheel->modifiers() & Qt::ControlModifier) {
+      const int turn = wheel->angleDelta().y();
+      if (turn != 0) Guarded([&] { SetZoom(zoom_ + (turn > 0 ? 1 : -1)); });
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void TFormSec::ItemDragOver(TShape* dragged, TShape* target, QPoint pointInTarget) {
@@ -434,13 +571,14 @@ void TFormSec::ItemStartDrag(TShape* shape) {
 void TFormSec::ItemEndDrag(TShape* shape) {
   // A press and release that left the shape where it stood writes nothing:
   // a click selects, it never moves an element.
-  const bool moved = shape->pos() != dragStart_;
+  const QRect place = PicturePlace(shape);
+  const bool moved = place.topLeft() != dragStart_;
   Element element = ElementOfShape(shape->objectName());
   // The marker stands for the LCD entry chosen in the navigator; without
   // one there is no entry to write.
   if (element.kind == ElementKind::LcdText) element.number = Editor().Entry(ElementKind::LcdText);
   if (element.number > 0) {
-    if (moved) Editor().Drop(element, shape->pos(), shape->size());
+    if (moved) Editor().Drop(element, place.topLeft(), place.size());
     Editor().ShowInNavigator(element);
   }
   host_.SetStatusPanel(3, QString());

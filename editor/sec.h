@@ -18,6 +18,7 @@ class QAction;
 class QMenu;
 class QMouseEvent;
 class QPushButton;
+class QScrollArea;
 class TShape;
 
 class TFormSec : public QWidget {
@@ -36,6 +37,22 @@ class TFormSec : public QWidget {
   void SetPicture(const QImage& picture);
   // What the picture area shows (for the enlarged view of the damage window).
   QImage Picture() const;
+
+  // The zoom: every picture pixel is shown as a square of Zoom() x Zoom()
+  // screen pixels, 1 to 8. The picture area and every outline stand at the
+  // zoomed places; the mask, the drag and the status bar stay in picture
+  // pixels. The window grows with the zoom up to the room in the area, then
+  // scrolls. SetZoom keeps the zoom in LCD.INI (`Options`/`Zoom`).
+  static constexpr int kMinZoom = 1;
+  static constexpr int kMaxZoom = 8;
+  int Zoom() const { return zoom_; }
+  void SetZoom(int zoom);
+  static int StoredZoom();
+  static void StoreZoom(int zoom);
+  // Where a control of the picture area stands, in picture pixels.
+  QRect PicturePlace(const QWidget* control) const;
+  // The scrolled view of the picture area.
+  QScrollArea* View = nullptr;
 
   // A shape by its name ("LCDText", "Shape_size_3", "vlxled12"); nullptr
   // for any other name.
@@ -85,10 +102,22 @@ class TFormSec : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // The arrow keys step the selected element (Shift: ten steps); Escape
+  // ends a drag where it began.
+  void keyPressEvent(QKeyEvent* event) override;
+  // Ctrl and the mouse wheel over the picture zoom.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   MaskEditor& Editor() const;
   void CreateShapes();
+  void SetPicturePlace(QWidget* control, const QRect& place);
+  void MoveOnPicture(QWidget* control, QPoint topLeft);
+  // The picture pixel under a point of the picture area.
+  QPoint PicturePoint(QPoint inArea) const;
+  // Sizes the picture area and the window for the zoom.
+  void LayOut();
+  void CancelDrag();
   // The outline of `element` placed from the mask; the marker for the LCD
   // position it carries.
   void PlaceShape(const Element& element);
@@ -99,17 +128,19 @@ class TFormSec : public QWidget {
   void ShapeMouseMove(TShape* shape, QMouseEvent* event);
   void ShapeMouseUp(TShape* shape, QMouseEvent* event);
   void DragOverAt(const QPoint& globalPos);
-  void MoveDragged(TShape* dragged, QPoint formPoint);
+  void MoveDragged(TShape* dragged, QPoint areaPoint);
   // Status panels 3 and 5: the dragged shape's left and top.
   void ShowDragPlace(const TShape* dragged);
 
   EditorHost& host_;
+  QWidget* canvas_ = nullptr;  // the picture area: Image1 and the shapes
+  int zoom_ = 1;
   QList<TShape*> shapes_;
   bool centred_ = false;
   bool closed_ = false;
   bool modifiedMark_ = false;
   // The drag in progress: the shape, the point of the shape that was
-  // pressed, and where the shape stood when the drag began.
+  // pressed, and where the shape stood when the drag began (picture pixels).
   TShape* dragShape_ = nullptr;
   QPoint grab_;
   QPoint dragStart_;

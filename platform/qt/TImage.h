@@ -16,11 +16,19 @@ class TImage : public QWidget {
   void SetPicture(const QImage& picture);
   bool Stretch() const { return stretch_; }
   void SetStretch(bool stretch);
+  // Without Stretch: every picture pixel drawn as a square of `zoom` by
+  // `zoom` screen pixels (nearest neighbour, no smoothing).
+  int Zoom() const { return zoom_; }
+  void SetZoom(int zoom);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  void ScalePicture();
+
   QImage picture_;
+  QImage zoomed_;  // picture_ at zoom_, made once per picture and zoom
   bool stretch_ = false;
+  int zoom_ = 1;
 };

@@ -52,6 +52,7 @@ TEST_F(MainFormTest, MenuHasEveryItemInOrder) {
         {"-", true, true},
         {"&Exit", true, true}}},
       {"&Edit", {{"&Undo", true, false}, {"&Redo", true, false}}},
+      {"&View", {{"Zoom &In", true, true}, {"Zoom &Out", true, true}, {"&Actual Size", true, true}}},
       {"&Options",
        {{"&Cockpit Options", true, true},
         {"-", true, true},
