@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numbers>
 #include <string>
 
 namespace {
@@ -262,14 +263,14 @@ void DrawGauge(Canvas& c, int cx, int cy, const std::string& label, double needl
   });
   // Ticks on 270 degrees, from the lower left round to the lower right.
   for (int tick = 0; tick <= 27; ++tick) {
-    const double a = (225 - tick * 10) * M_PI / 180;
+    const double a = (225 - tick * 10) * std::numbers::pi / 180;
     const bool major = tick % 3 == 0;
     const double from = major ? r - 18 : r - 12;
     c.Line(cx + from * std::cos(a), cy - from * std::sin(a), cx + (r - 8) * std::cos(a),
            cy - (r - 8) * std::sin(a), major ? 2.2 : 1.2, tick >= 24 ? kNeedle : kWhite);
   }
   c.Text(cx - static_cast<int>(label.size()) * 4 + 1, cy - 34, label, 2, kWhite);
-  const double a = needleDegrees * M_PI / 180;
+  const double a = needleDegrees * std::numbers::pi / 180;
   c.Line(cx, cy, cx + (r - 14) * std::cos(a), cy - (r - 14) * std::sin(a), 2.6, kNeedle);
   c.Ring(cx, cy, 0, 5, [](int dx, int dy, double) {
     return static_cast<std::uint8_t>(kSilver + Clamp(4 - (dx + dy), 0, 7));
@@ -392,8 +393,13 @@ IndexedPicture DrawDemoCockpit(const CockpitMask& mask) {
   DrawCarBody(c, 0);
   DrawCarBody(c, 580);
   for (std::size_t n = 1; n <= kItemCount; ++n) DrawItem(c, Rect(mask.ItemPos[n], mask.ItemSize[n]));
-  for (std::size_t n = 1; n <= kLedCount; ++n)
-    DrawLed(c, Rect(mask.LedPos[n], mask.ItemSize[static_cast<std::size_t>(LedSizeItem[n])]), LampOf(n));
+  for (std::size_t n = 1; n <= kLedCount; ++n) {
+    const DemoRect r = Rect(mask.LedPos[n], mask.ItemSize[static_cast<std::size_t>(LedSizeItem[n])]);
+    DrawLed(c, r, LampOf(n));
+    // The gear windows show a gear, the suggested one a smaller digit.
+    if (n == 8 && r.Width >= 14 && r.Height >= 22) c.Text(r.X + (r.Width - 12) / 2 + 1, r.Y + (r.Height - 20) / 2, "3", 4, kWhite);
+    if (n == 9 && r.Width >= 8 && r.Height >= 12) c.Text(r.X + (r.Width - 6) / 2 + 1, r.Y + (r.Height - 10) / 2, "4", 2, kWhite);
+  }
 
   IndexedPicture picture;
   picture.Width = kDemoWidth;
