@@ -121,25 +121,33 @@ std::string StoredValue(const std::string& value) {
   return quoted || Trim(value) != value ? "\"" + value + "\"" : value;
 }
 
-// Holds an advisory lock on LCD.INI.lock beside the file for one
-// read-modify-write, so two programs writing at once each keep the
-// other's keys. Locking LCD.INI itself would not do: every write renames a
-// new file over it. Where no lock file can be had the write goes on unlocked.
-class WriteLock {
+// An advisory lock for one access to LCD.INI: exclusive around each
+// read-modify-write, so two programs writing at once keep each other's
+// keys; shared around each read, so no reader sees a file half rewritten in
+// place. It is taken on LCD.INI.lock beside the file: a lock on LCD.INI
+// itself would go with the old file when a write renames a new one over it.
+// Where the folder takes no lock file it takes no temporary either, so the
+// file is rewritten in place and the file itself serves. A reader never
+// creates the lock file.
+class IniLock {
  public:
-  explicit WriteLock(const std::string& path) {
+  enum class Kind { Shared, Exclusive };
+  IniLock(const std::string& iniPath, Kind kind) {
     const int flags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | flags, 0666);
-    if (fd_ < 0) fd_ = ::open(path.c_str(), O_RDONLY | flags);
-    if (fd_ < 0) return;
-    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    const std::string lockPath = iniPath + ".lock";
+    if (kind == Kind::Exclusive) fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | flags, 0666);
+    if (fd_ < 0) fd_ = ::open(lockPath.c_str(), O_RDONLY | flags);
+    if (fd_ < 0) fd_ = ::open(iniPath.c_str(), O_RDONLY | flags);
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return;  // unlocked
+    while (::flock(fd_, kind == Kind::Shared ? LOCK_SH : LOCK_EX) != 0 && errno == EINTR) {
     }
   }
-  ~WriteLock() {
+  ~IniLock() {
     if (fd_ >= 0) ::close(fd_);  // closing lets go of the lock
   }
-  WriteLock(const WriteLock&) = delete;
-  WriteLock& operator=(const WriteLock&) = delete;
+  IniLock(const IniLock&) = delete;
+  IniLock& operator=(const IniLock&) = delete;
 
  private:
   int fd_ = -1;
@@ -188,7 +196,9 @@ std::string IniFile::Path() const { return Folder() + fileName_; }
 
 std::string IniFile::ReadString(const std::string& section, const std::string& key,
                                 const std::string& def) const {
-  const Lines file = Load(Path());
+  const std::string path = Path();
+  const IniLock lock(path, IniLock::Kind::Shared);
+  const Lines file = Load(path);
   bool inSection = false;
   for (const std::string& line : file.lines) {
     std::string name, k, v;
@@ -263,7 +273,9 @@ void IniFile::WriteString(const std::string& section, const std::string& key,
   if (!CanHold(section) || !CanHold(key) || !CanHold(value))
     throw EIniFileError("Unable to write to " + fileName_);
   if (!MakeFolders(Folder())) throw EIniFileError("Unable to write to " + fileName_);
-  const WriteLock lock(Path() + ".lock");
+  // The load below runs under this lock and takes none of its own: a second
+  // lock from this process would wait for this one.
+  const IniLock lock(Path(), IniLock::Kind::Exclusive);
 
   bool unreadable = false;
   Lines file = Load(Path(), &unreadable);

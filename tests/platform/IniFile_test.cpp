@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <functional>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include "tests/support/run_as_nobody.h"
@@ -195,15 +198,15 @@ TEST_F(IniFileTest, ByteOrderMarkIsSkippedAndKept) {
   EXPECT_EQ(ReadText(dir.iniPath()), "\xEF\xBB\xBF[Paths]\r\nGP2=b\r\n");
 }
 
-// Each writer reads the whole file and renames a new one over it; without
-// the lock a writer that read before another's rename puts back old values.
-TEST_F(IniFileTest, ConcurrentWritersKeepEachOthersKeys) {
+// A handful of processes, each writing its own key many times; gives the
+// number of keys that did not end with their writer's last value, or -1
+// when a writer failed.
+int KeysLostByConcurrentWriters() {
   constexpr int kWriters = 5;
   constexpr int kWrites = 40;
   std::vector<pid_t> children;
   for (int w = 0; w < kWriters; ++w) {
     const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
     if (child == 0) {
       try {
         for (int i = 1; i <= kWrites; ++i) IniFile().WriteInteger("Writers", "Key" + std::to_string(w), i);
@@ -214,13 +217,69 @@ TEST_F(IniFileTest, ConcurrentWritersKeepEachOthersKeys) {
     }
     children.push_back(child);
   }
+  bool failed = false;
   for (const pid_t child : children) {
     int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    failed |= child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+              WEXITSTATUS(status) != 0;
   }
+  int lost = 0;
   for (int w = 0; w < kWriters; ++w)
-    EXPECT_EQ(ini.ReadInteger("Writers", "Key" + std::to_string(w), 0), kWrites) << w;
+    lost += IniFile().ReadInteger("Writers", "Key" + std::to_string(w), 0) != kWrites;
+  return failed ? -1 : lost;
+}
+
+// Each writer reads the whole file and renames a new one over it; without
+// the lock a writer that read before another's rename puts back old values.
+TEST_F(IniFileTest, ConcurrentWritersKeepEachOthersKeys) {
+  EXPECT_EQ(KeysLostByConcurrentWriters(), 0);
+}
+
+// In a folder that takes no new file (neither the lock file nor a
+// temporary) LCD.INI is rewritten in place, and the writers lock the file
+// itself.
+TEST_F(IniFileTest, ConcurrentWritersInAFolderTheyCannotWriteKeepEachOthersKeys) {
+  namespace fs = std::filesystem;
+  WriteText(dir.iniPath(), "[Writers]\n");
+  fs::permissions(dir.iniPath(), fs::perms::all);
+  fs::permissions(dir.dir().path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                        fs::perms::group_read | fs::perms::group_exec |
+                                        fs::perms::others_read | fs::perms::others_exec);
+  const int lost = RunAsNobody([] {
+    const std::string folder = IniFile::Folder();
+    if (::access(folder.c_str(), W_OK) == 0 || ::access(IniFile().Path().c_str(), W_OK) != 0)
+      return 100;  // the case would prove nothing
+    return KeysLostByConcurrentWriters();
+  });
+  EXPECT_EQ(lost, 0);
+}
+
+// A read waits while a write holds the lock: a file rewritten in place (one
+// with hard links, or in a folder that takes no new file) is never seen
+// half written.
+TEST_F(IniFileTest, ReadWaitsForAWriteInProgress) {
+  ini.WriteString("Paths", "GP2", "/games/GP2.EXE");
+  const int held = ::open((dir.iniPath() + ".lock").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);  // as a writer in another program would
+  int done[2];
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t reader = ::fork();
+  if (reader == 0) {
+    ::close(held);  // the copy of the lock's descriptor would keep the lock held
+    const bool read = IniFile().ReadString("Paths", "GP2", "") == "/games/GP2.EXE";
+    ::_exit(::write(done[1], read ? "1" : "0", 1) == 1 ? 0 : 1);
+  }
+  ::close(done[1]);
+  pollfd waiting{done[0], POLLIN, 0};
+  EXPECT_EQ(::poll(&waiting, 1, 200), 0) << "the read did not wait";
+  ::close(held);
+  char result = 0;
+  EXPECT_EQ(::read(done[0], &result, 1), 1);
+  EXPECT_EQ(result, '1');
+  ::close(done[0]);
+  int status = 0;
+  ::waitpid(reader, &status, 0);
 }
 
 TEST(IniFolder, RelativeFolderIsTakenFromWhereTheProgramStarted) {
