@@ -234,7 +234,7 @@ TEST_P(StoredColorTest, MainWindowSelectsTheStoredColour) {
   EXPECT_EQ(IniFile().ReadInteger("Options", "Color", -7), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, StoredColorTest,
+INSTANTIATE_TEST_SUITE_P(MainFormTest, StoredColorTest,
                          ::testing::Values(StoredColorCase{"Absent", nullptr, 255},
                                            StoredColorCase{"HexZeroX", "0xFF", 255},
                                            StoredColorCase{"HexDollar", "$FF", 255},

@@ -344,7 +344,7 @@ TEST_P(ImportIntoRpmRow3, AppliesTheByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ImportIntoRpmRow3,
+    CockpitOptionsDialog, ImportIntoRpmRow3,
     ::testing::Values(RowImportCase{"OffBefore_Code2_OnAmber", true, 2, true, 2, "SpeedButton8", 0},
                       RowImportCase{"OffBefore_Code3_OnRed", true, 3, true, 3, "SpeedButton9", 0},
                       RowImportCase{"OnBefore_Code1_Green", false, 1, true, 1, "SpeedButton7", 0},
