@@ -101,8 +101,15 @@ TEST_F(DemoTest, ExportAndSaveReachOnlyTheDemoFolder) {
   CockpitMask exported;
   EXPECT_TRUE(LcdImport(files.Gp2Exe, exported));
   EXPECT_EQ(exported.ItemPos[2].X, DemoMask().ItemPos[2].X + 7);
-  // The first patch kept the stand-in as it was, beside it.
-  EXPECT_TRUE(ReadBytes(files.Gp2Exe + ".bak") == DemoGp2Exe(DemoMask(), DemoOptions()));
+  // The first patch kept the stand-in as it was, beside it, and Restore
+  // puts it back.
+  const std::vector<std::uint8_t> standIn = DemoGp2Exe(DemoMask(), DemoOptions());
+  EXPECT_TRUE(ReadBytes(files.Gp2Exe + ".bak") == standIn);
+  main->YesNoQuestion = [](const QString&) { return true; };
+  main->RestoreGP2fromBackup1->trigger();
+  EXPECT_EQ(sink.messages.size(), 2u);
+  EXPECT_TRUE(ReadBytes(files.Gp2Exe) == standIn);
+  sink.messages.clear();
 
   // The LCD dialog opens in the demo folder.
   dialogs.answers.push_back(files.Folder + "mine.lcd");
