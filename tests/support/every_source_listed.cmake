@@ -7,12 +7,10 @@ math(EXPR last "${CMAKE_ARGC} - 1")
 foreach(i RANGE 3 ${last})
   list(APPEND listed "${CMAKE_ARGV${i}}")
 endforeach()
-file(GLOB_RECURSE present RELATIVE "${TOP}"
-  "${TOP}/app/*.cpp" "${TOP}/app/*.h" "${TOP}/editor/*.cpp" "${TOP}/editor/*.h"
-  "${TOP}/options/*.cpp" "${TOP}/options/*.h" "${TOP}/platform/*.cpp" "${TOP}/platform/*.h"
-  "${TOP}/mask/*.cpp" "${TOP}/mask/*.h" "${TOP}/picture/*.cpp" "${TOP}/picture/*.h"
-  "${TOP}/launch/*.cpp" "${TOP}/launch/*.h" "${TOP}/cli/*.cpp" "${TOP}/cli/*.h"
-  "${TOP}/demo/*.cpp" "${TOP}/demo/*.h")
+# Every C++ file of the program, wherever it is: tests, benchmarks, fuzz
+# targets and build folders have lists of their own.
+file(GLOB_RECURSE present RELATIVE "${TOP}" "${TOP}/*.cpp" "${TOP}/*.h")
+list(FILTER present EXCLUDE REGEX "^(tests|bench|fuzz|build[^/]*|\\.[^/]*)/")
 set(unlisted "")
 foreach(file IN LISTS present)
   if(NOT file IN_LIST listed)
