@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QToolButton>
+#include <algorithm>
 
 #include "editor/EditorHost.h"
 #include "mask/lcdinout.h"
@@ -95,6 +96,19 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, int left,
   label->move(left, top);
   label->adjustSize();
   return label;
+}
+
+// Qt draws a titled group's frame lower than the design's toolkit did, so
+// contents placed for the old frame sit on its line. They move down
+// together, keeping their places to each other, until `firstRow` is inside
+// the area the style keeps clear of the frame, and the group grows by as
+// much at its foot.
+void MoveClearOfFrame(QGroupBox* group, int firstRow) {
+  const int room = std::max(0, group->contentsRect().top() - firstRow);
+  if (room == 0) return;
+  for (QWidget* child : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    child->move(child->x(), child->y() + room);
+  group->resize(group->width(), group->height() + room);
 }
 
 TSpinEdit* MakeSpin(QWidget* parent, const char* name, int left, int top) {
@@ -180,6 +194,7 @@ TFormNavigator::TFormNavigator(EditorHost& host, QWidget* parent)
   Label6 = MakeLabel(GBValues, "Label6", "W:", 112, 104);
   SEditH = MakeSpin(GBValues, "SEditH", 12, 120);
   SEditW = MakeSpin(GBValues, "SEditW", 80, 120);
+  MoveClearOfFrame(GBValues, Lx->y());
 
   RadioGroup1 = new QGroupBox(this);
   RadioGroup1->setObjectName("RadioGroup1");
