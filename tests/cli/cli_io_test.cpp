@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -79,8 +80,12 @@ TEST_F(CliIo, InputsThatAreNotFilesFailAtOnce) {
       {"export-gp2", lcd, input},
       {"vlx-import", input, lcd, dir.file("out.lcd")},
       {"vlx-import", vlx, input, dir.file("out.lcd")},
+      {"restore-gp2", input},
+      {"restore-gp2", gp2},  // its backup GP2.EXE.bak is the thing that is not a file
   };
   for (const std::string& notAFile : {fifo, std::string("/dev/zero"), dir.path().string()}) {
+    std::filesystem::remove(gp2 + ".bak");
+    std::filesystem::create_symlink(notAFile, gp2 + ".bak");
     for (std::vector<std::string> args : commands) {
       std::string shown;
       for (std::string& a : args) {
