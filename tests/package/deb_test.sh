@@ -50,4 +50,23 @@ cmp "$fixtures/pcx/colours256.ppm" "$tmp/back.ppm" || fail "to-pcx then pcx-to-p
 "$cli" pcx-info "$tmp/root/usr/share/velmora/demo/cpithi.pcx" >"$tmp/info.txt"
 grep -q "^xmax 639$" "$tmp/info.txt" && grep -q "^bits-per-pixel 8$" "$tmp/info.txt" &&
   grep -q "^status 0$" "$tmp/info.txt" || { cat "$tmp/info.txt"; fail "demo picture"; }
+# The window program starts from the package too: its demo, on Qt's
+# offscreen platform, gets as far as the main window writing LCD.INI.
+data="$tmp/data"
+XDG_DATA_HOME="$data" VELMORA_INI_DIR="$tmp/ini" QT_QPA_PLATFORM=offscreen \
+  "$tmp/root/usr/bin/velmora" --demo >"$tmp/velmora.log" 2>&1 &
+pid=$!
+ini="$data/velmora/demo/LCD.INI"
+for _ in $(seq 50); do
+  grep -q "^Application=" "$ini" 2>/dev/null && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+running=no
+kill -0 "$pid" 2>/dev/null && running=yes
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+[ "$running" = yes ] && grep -q "^Application=" "$ini" 2>/dev/null ||
+  { cat "$tmp/velmora.log"; fail "the packaged velmora --demo did not start"; }
+[ "$(stat -c %s "$data/velmora/demo/GP2.EXE")" = 1500000 ] || fail "the demo's stand-in GP2.EXE"
 echo "extracted programs run"
