@@ -358,18 +358,6 @@ TEST_F(LaunchTest, LaunchGp2StartsTheGameInItsFolderWithoutArguments) {
   EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(File("game dir")));
 }
 
-// PATH as `folders` for the lifetime of the object.
-class ScopedPath {
- public:
-  explicit ScopedPath(const std::string& folders) : old_(std::getenv("PATH") ? std::getenv("PATH") : "") {
-    ::setenv("PATH", folders.c_str(), 1);
-  }
-  ~ScopedPath() { ::setenv("PATH", old_.c_str(), 1); }
-
- private:
-  std::string old_;
-};
-
 // A DOS GP2.EXE (it begins with "MZ") runs in DOSBox: the program of
 // Paths/Dosbox, else dosbox on PATH, given the game's full name, in the
 // game's folder.
@@ -382,7 +370,7 @@ TEST_F(LaunchTest, LaunchGp2RunsADosGameInDosbox) {
   fs::create_symlink(onPath.path(), File("bin/dosbox"));
   RecordingScript configured;
   // The stand-in first; the rest for the tools the stand-in runs.
-  ScopedPath path(File("bin") + ":" + std::getenv("PATH"));
+  const ScopedEnv path("PATH", File("bin") + ":" + std::getenv("PATH"));
   struct Case {
     std::string dosboxKey;
     const RecordingScript& started;
@@ -405,7 +393,7 @@ TEST_F(LaunchTest, LaunchGp2RunsADosGameInDosbox) {
 TEST_F(LaunchTest, LaunchGp2WithoutDosboxSaysSoAndStartsNothing) {
   WriteBytes(File("GP2.EXE"), Gp2Image().bytes);
   fs::create_directory(File("empty bin"));
-  ScopedPath path(File("empty bin"));
+  const ScopedEnv path("PATH", File("empty bin"));
   for (const std::string& key : {std::string(), File("no-dosbox-here")}) {
     SCOPED_TRACE(key);
     sink.messages.clear();

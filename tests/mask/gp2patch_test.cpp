@@ -216,9 +216,8 @@ TEST_F(Gp2Patch, OnlyADosExecutableIsPatched) {
   WriteBytes(gp2, std::vector<std::uint8_t>(original.size(), 0x77));
   CockpitMask mask;
   EXPECT_TRUE(LcdImport(gp2, mask));
-  ::setenv("VELMORA_INI_DIR", dir.path().c_str(), 1);
+  const ScopedEnv iniDir("VELMORA_INI_DIR", dir.path().string());
   EXPECT_NO_THROW(ReadCockpitOptions(gp2));
-  ::unsetenv("VELMORA_INI_DIR");
 }
 
 TEST_F(Gp2Patch, TwoPatchesAtOnceEndAsBothCompleteOneAfterTheOther) {
