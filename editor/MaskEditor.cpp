@@ -116,7 +116,19 @@ MaskEditor::MaskEditor(QObject* parent) : QObject(parent) {
 
 MaskEditor::~MaskEditor() = default;
 
-void MaskEditor::Select(const Element& element) { selected_ = element; }
+namespace {
+
+// The selection names the marker without its LCD entry.
+Element AsSelection(const Element& e) {
+  return {e.kind, e.kind == ElementKind::LcdText ? 0 : e.number};
+}
+
+}  // namespace
+
+void MaskEditor::Select(const Element& element) {
+  if (!(AsSelection(element) == selected_)) mergeBroken_ = true;
+  selected_ = AsSelection(element);
+}
 
 int MaskEditor::Entry(ElementKind kind) const {
   return kind == ElementKind::None ? 0 : entries_[Index(kind)];
@@ -135,7 +147,10 @@ void MaskEditor::ShowInNavigator(const Element& element) { emit NavigatorShowReq
 void MaskEditor::ChooseFirstEntries() { emit FirstEntriesRequested(); }
 
 void MaskEditor::ShowElement(const Element& element) {
-  selected_ = {element.kind, element.kind == ElementKind::LcdText ? 0 : element.number};
+  // Steps merge only while the user stays on one element.
+  if (!(element == shown_)) mergeBroken_ = true;
+  shown_ = element;
+  selected_ = AsSelection(element);
   emit ElementShown(element);
 }
 
@@ -204,5 +219,6 @@ bool MaskEditor::IsModified() const { return !undoStack_.isClean(); }
 void MaskEditor::Reset() {
   undoStack_.clear();
   selected_ = {};
+  shown_ = {};
   mergeBroken_ = true;
 }

@@ -105,6 +105,7 @@ class MaskEditor : public QObject {
   bool MayMerge() const { return !mergeBroken_; }
 
   Element selected_;
+  Element shown_;  // the element the navigator showed last
   std::array<int, 3> entries_{};
   QUndoStack undoStack_;
   bool pushing_ = false;

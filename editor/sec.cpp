@@ -68,6 +68,8 @@ constexpr std::array<ShapeDesign, 62> kShapeDesigns{{
 }};
 
 constexpr int kPictureWidth = 640;
+// Between the mask window and the navigator beside it.
+constexpr int kNavigatorGap = 10;
 constexpr int kPictureHeight = 480;
 
 // Division that rounds toward minus infinity: a drag past the picture's
@@ -202,6 +204,7 @@ void TFormSec::SetZoom(int zoom) {
     zoom_ = zoom;
     for (const auto& [control, place] : places) SetPicturePlace(control, place);
     LayOut();
+    PlaceNavigatorBeside();
     const QSize now = View->viewport()->size();
     across->setValue(static_cast<int>(middle.x() * zoom_ - now.width() / 2.0));
     down->setValue(static_cast<int>(middle.y() * zoom_ - now.height() / 2.0));
@@ -231,27 +234,42 @@ void TFormSec::LayOut() {
   canvas_->setFixedSize(area);
   Image1->SetZoom(zoom_);
   // At 1x the window is the picture's 640 x 480 whatever the room; zoomed,
-  // it grows up to the room the area leaves and scrolls beyond.
+  // it grows up to the room the area leaves beside the navigator and
+  // scrolls beyond.
+  QMdiArea* mdi = host_.MdiArea();
+  QWidget* frame = EditorFrame(this);
   QSize client = area;
-  if (zoom_ > 1) {
-    if (QMdiArea* mdi = host_.MdiArea()) {
-      QWidget* frame = EditorFrame(this);
-      const QSize borders = frame == this ? QSize() : frame->size() - size();
-      client = area.boundedTo(mdi->viewport()->size() - borders)
-                   .expandedTo(QSize(kPictureWidth, kPictureHeight));
-    }
+  if (zoom_ > 1 && mdi) {
+    const QSize borders = frame == this ? QSize() : frame->size() - size();
+    client = area.boundedTo(Room() - borders).expandedTo(QSize(kPictureWidth, kPictureHeight));
   }
   View->setGeometry(QRect(QPoint(0, 0), client));
   SetEditorClientSize(this, client);
-  // A frame that grew past the area's edge comes back inside it.
-  if (QMdiArea* mdi = host_.MdiArea()) {
-    QWidget* frame = EditorFrame(this);
-    if (frame != this) {
-      const QSize room = mdi->viewport()->size();
-      frame->move(std::min(frame->x(), std::max(0, room.width() - frame->width())),
-                  std::min(frame->y(), std::max(0, room.height() - frame->height())));
-    }
+  // A frame that grew past the room's edge comes back inside it.
+  if (mdi && frame != this) {
+    const QSize room = Room();
+    frame->move(std::min(frame->x(), std::max(0, room.width() - frame->width())),
+                std::min(frame->y(), std::max(0, room.height() - frame->height())));
   }
+}
+
+QSize TFormSec::Room() const {
+  QMdiArea* mdi = host_.MdiArea();
+  if (!mdi) return {};
+  QSize room = mdi->viewport()->size();
+  if (const QWidget* navigator = EditorFrame(host_.FormNavigator()))
+    room.rwidth() -= navigator->width() + 2 * kNavigatorGap;
+  return room;
+}
+
+void TFormSec::PlaceNavigatorBeside() {
+  QWidget* navigator = EditorFrame(host_.FormNavigator());
+  QMdiArea* mdi = host_.MdiArea();
+  const QWidget* frame = EditorFrame(this);
+  if (!navigator || !mdi || frame == this) return;
+  const int lowest = std::max(0, mdi->viewport()->height() - navigator->height());
+  navigator->move(frame->x() + frame->width() + kNavigatorGap,
+                  std::clamp(navigator->y(), 0, lowest));
 }
 
 QImage TFormSec::Picture() const { return Image1->Picture(); }

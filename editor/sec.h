@@ -117,6 +117,11 @@ class TFormSec : public QWidget {
   QPoint PicturePoint(QPoint inArea) const;
   // Sizes the picture area and the window for the zoom.
   void LayOut();
+  // The room for the window in the area: the area less the navigator's
+  // column beside it.
+  QSize Room() const;
+  // After a zoom the navigator stands beside the window again.
+  void PlaceNavigatorBeside();
   void CancelDrag();
   // The outline of `element` placed from the mask; the marker for the LCD
   // position it carries.

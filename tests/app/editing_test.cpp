@@ -140,6 +140,16 @@ TEST_F(EditingTest, ARunOfStepsIsOneUndoStepAndASizeStepIsItsOwn) {
   Click(Nav()->SBRight);
   main.Undo1->trigger();
   EXPECT_EQ(Mask(), start);
+
+  // Nor do steps after the user went to another element and came back.
+  Click(Nav()->SBRight);
+  Nav()->ComboBoxStringLCD->setCurrentIndex(1);
+  Nav()->ComboBoxStringLCDChange();
+  Nav()->ComboBoxStringLCD->setCurrentIndex(6);
+  Nav()->ComboBoxStringLCDChange();
+  Click(Nav()->SBRight);
+  main.Undo1->trigger();
+  EXPECT_EQ(Mask().ItemPos[7].X, start.ItemPos[7].X + 1);
 }
 
 TEST_F(EditingTest, UndoAndRedoOfAWholeMaskLoad) {
@@ -198,6 +208,40 @@ TEST_F(EditingTest, NoQuestionWithoutEdits) {
   main.close();
   EXPECT_FALSE(main.isVisible());
   EXPECT_EQ(questions, 0);
+}
+
+TEST_F(EditingTest, ClosingTheMaskWindowEmptiesTheUndoStack) {
+  Drag(S("vlxled3"), {1, 1}, {10, 10});
+  ASSERT_TRUE(main.Undo1->isEnabled());
+  answer = QMessageBox::Discard;
+  EditorFrame(Sec())->close();
+  Flush();
+  ASSERT_EQ(Sec(), nullptr);
+  EXPECT_FALSE(main.Undo1->isEnabled());
+  EXPECT_EQ(main.Undo1->text(), "&Undo");
+}
+
+// The View menu zooms the mask window and keeps the navigator in sight
+// beside it; the next picture opens at the kept zoom.
+TEST_F(EditingTest, ViewMenuZoomsAndTheNavigatorStaysBeside) {
+  QWidget* frame = EditorFrame(Sec());
+  QWidget* navigator = EditorFrame(Nav());
+  for (int i = 0; i < 3; ++i) QTest::keyClick(&main, Qt::Key_Equal, Qt::ControlModifier);
+  EXPECT_EQ(Sec()->Zoom(), 4);
+  EXPECT_EQ(Read("Options", "Zoom"), "4");
+  const int areaWidth = main.MdiArea()->viewport()->width();
+  EXPECT_LE(navigator->geometry().right(), areaWidth);
+  EXPECT_GE(navigator->x(), frame->geometry().right());
+  QTest::keyClick(&main, Qt::Key_Minus, Qt::ControlModifier);
+  EXPECT_EQ(Sec()->Zoom(), 3);
+  QTest::keyClick(&main, Qt::Key_0, Qt::ControlModifier);
+  EXPECT_EQ(Sec()->Zoom(), 1);
+  EXPECT_EQ(Sec()->size(), QSize(640, 480));
+  EXPECT_EQ(navigator->x(), frame->x() + frame->width() + 10);
+  main.ZoomIn1->trigger();
+  LoadBandedPicture();
+  EXPECT_EQ(Sec()->Zoom(), 2);
+  EXPECT_EQ(Sec()->Image1->size(), QSize(1280, 960));
 }
 
 // Every way of throwing the edits away asks first; Save runs the save,

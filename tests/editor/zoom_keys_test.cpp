@@ -6,7 +6,9 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include "editor/Damage.h"
 #include "platform/qt/ColorValue.h"
+#include "platform/qt/TImage.h"
 #include "tests/editor/editor_fixture.h"
 
 namespace {
@@ -205,6 +207,9 @@ TEST_F(ZoomKeysTest, EscapeDuringADragPutsTheOutlineBackAndWritesNothing) {
     QTest::mousePress(Window(), Qt::LeftButton, {}, press);
     QTest::mouseMove(Window(), press + QPoint(40, 30) * z);
     ASSERT_NE(sec->PicturePlace(item), start);
+    // The status bar shows the place in picture pixels.
+    EXPECT_EQ(host.panels[3], QString::number(start.x() + 40));
+    EXPECT_EQ(host.panels[5], QString::number(start.y() + 30));
     Key(Qt::Key_Escape);
     EXPECT_EQ(sec->PicturePlace(item), start);
     EXPECT_EQ(host.panels[3], "");
@@ -214,6 +219,22 @@ TEST_F(ZoomKeysTest, EscapeDuringADragPutsTheOutlineBackAndWritesNothing) {
     EXPECT_EQ(Mask(), before);
     EXPECT_EQ(Steps(), steps);
   }
+}
+
+// The damage window keeps its own 4x view of the picture under LED 29.
+TEST_F(ZoomKeysTest, TheDamageWindowIgnoresTheZoom) {
+  QImage picture(640, 480, QImage::Format_RGB32);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) picture.setPixel(x, y, qRgb(x % 256, y % 256, 90));
+  sec->SetPicture(picture);
+  Zoom(3);
+  const QRect led = sec->PicturePlace(S("vlxled29"));
+  auto* damage = TFormDamage::Create(host);
+  ASSERT_NE(damage, nullptr);
+  EXPECT_EQ(damage->TestImage->size(), led.size() * 4);
+  const QImage view = damage->TestImage->grab().toImage();
+  EXPECT_EQ(view.pixel(4 * 2 + 1, 4 * 3 + 2), picture.pixel(led.x() + 2, led.y() + 3));
+  CloseEditorWindow(damage);
 }
 
 }  // namespace
