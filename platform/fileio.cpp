@@ -264,6 +264,7 @@ int CreateTemporary(const std::string& folder, std::string& name) {
   if (!Injected(WriteStep::CreateTemporary)) fd = ::mkostemp(name.data(), O_CLOEXEC);
   const int err = errno;
   if (fd >= 0) ::flock(fd, LOCK_EX | LOCK_NB);
+  ::flock(folderFd, LOCK_UN);  // at once, even should the close fail
   ::close(folderFd);
   errno = err;
   if (fd < 0) name.clear();
