@@ -132,7 +132,7 @@ const std::map<char, const char*> kGlyphs = {
     {'A', "25755"}, {'B', "65656"}, {'C', "74447"}, {'D', "65556"}, {'E', "74647"}, {'F', "74644"},
     {'G', "74557"}, {'H', "55755"}, {'I', "72227"}, {'K', "56465"}, {'L', "44447"},
     {'M', "57755"}, {'N', "65555"}, {'O', "75557"}, {'P', "65644"}, {'R', "65655"},
-    {'S', "74717"}, {'T', "72222"}, {'U', "55557"}, {'Y', "55222"}, {'-', "00700"},
+    {'S', "74717"}, {'T', "72222"}, {'U', "55557"}, {'V', "55552"}, {'Y', "55222"}, {'-', "00700"},
 };
 
 class Canvas {
@@ -295,9 +295,38 @@ void DrawLcd(Canvas& c, const CockpitMask& mask) {
 
 DemoRect Rect(const TMaskPoint& at, const TMaskSize& size) { return {at.X, at.Y, size.Width, size.Height}; }
 
-void DrawItem(Canvas& c, const DemoRect& r) {
+// What an item's display shows, small, when there is room inside its rim.
+struct ItemFace {
+  const char* text;
+  int scale;
+};
+ItemFace FaceOf(std::size_t item) {
+  switch (item) {
+    case 2: return {"N", 3};
+    case 3: return {"5", 2};
+    case 5: return {"OPP", 1};
+    case 6: return {"PIT", 1};
+    case 8: return {"DMG", 1};
+    case 9: return {"ABC123", 1};
+    case 10: return {"REPLAY", 1};
+    case 11: return {"VELMORA", 1};
+    default: return {"", 1};
+  }
+}
+
+void DrawItem(Canvas& c, std::size_t item, const DemoRect& r) {
   for (int y = r.Y + 1; y < r.Y + r.Height - 1; ++y)
     c.Fill({r.X + 1, y, r.Width - 2, 1}, static_cast<std::uint8_t>(kItemFace + (y - r.Y) * 4 / r.Height));
+  const ItemFace face = FaceOf(item);
+  const int width = static_cast<int>(std::string(face.text).size()) * 4 * face.scale - face.scale;
+  const int height = 5 * face.scale;
+  if (width > 0 && width <= r.Width - 4 && height <= r.Height - 4)
+    c.Text(r.X + (r.Width - width) / 2, r.Y + (r.Height - height) / 2, face.text, face.scale,
+           static_cast<std::uint8_t>(kSilver + 5));
+  if (item == 22 && r.Width >= 10 && r.Height >= 10) {  // the black flag on its pole
+    c.Fill({r.X + 5, r.Y + 3, 1, r.Height - 6}, static_cast<std::uint8_t>(kSilver + 4));
+    c.Fill({r.X + 6, r.Y + 3, r.Width - 11, (r.Height - 6) * 2 / 3}, kDemoLedRim);
+  }
   c.Frame(r, kDemoItemRim);
 }
 
@@ -392,7 +421,7 @@ IndexedPicture DrawDemoCockpit(const CockpitMask& mask) {
   DrawLcd(c, mask);
   DrawCarBody(c, 0);
   DrawCarBody(c, 580);
-  for (std::size_t n = 1; n <= kItemCount; ++n) DrawItem(c, Rect(mask.ItemPos[n], mask.ItemSize[n]));
+  for (std::size_t n = 1; n <= kItemCount; ++n) DrawItem(c, n, Rect(mask.ItemPos[n], mask.ItemSize[n]));
   for (std::size_t n = 1; n <= kLedCount; ++n) {
     const DemoRect r = Rect(mask.LedPos[n], mask.ItemSize[static_cast<std::size_t>(LedSizeItem[n])]);
     DrawLed(c, r, LampOf(n));
