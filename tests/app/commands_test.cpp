@@ -239,11 +239,15 @@ TEST_F(CommandsTest, ExportWithoutAGp2FileAsksForTheConfiguration) {
 }
 
 TEST_F(CommandsTest, FailedExportShowsOnlyTheExportsOwnBox) {
-  WriteBytes(gp2, std::vector<std::uint8_t>(1000, 0));  // far too short for GP2.EXE
+  std::vector<std::uint8_t> tooShort(1000, 0);  // an executable far too short for GP2.EXE
+  tooShort[0] = 'M';
+  tooShort[1] = 'Z';
+  WriteBytes(gp2, tooShort);
   main.PatchGP21->trigger();
   ASSERT_EQ(sink.messages.size(), 1u);
-  EXPECT_EQ(sink.messages[0].text.rfind("LCD Export Failed", 0), 0u) << sink.messages[0].text;
-  EXPECT_EQ(ReadBytes(gp2), std::vector<std::uint8_t>(1000, 0));
+  EXPECT_EQ(sink.messages[0].text.rfind("LCD Export Failed\n\r\n\rError: File is too short", 0), 0u)
+      << sink.messages[0].text;
+  EXPECT_EQ(ReadBytes(gp2), tooShort);
 }
 
 // --- VLX files -------------------------------------------------------------
