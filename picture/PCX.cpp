@@ -7,6 +7,9 @@
 #include <limits>
 #include <new>
 #include <sys/stat.h>
+#if defined(__x86_64__)
+#include <tmmintrin.h>
+#endif
 
 #include "platform/fileio.h"
 
@@ -115,9 +118,28 @@ bool RunLengthReader::ReadLine(std::uint8_t* const line, const std::uint32_t len
           x += n;
           continue;
         }
+        // Four short runs in a row (bytes 0, 2, 4 and 6 all 0xC0 to 0xD0), the
+        // usual make-up of dithered and shaded areas: 16 bytes each.
+        const std::uint64_t counts = w & 0x00FF00FF00FF00FFull;
+        if (((counts + 0x0040004000400040ull) & 0x0100010001000100ull) == 0x0100010001000100ull &&
+            ((counts + 0x002F002F002F002Full) & 0x0100010001000100ull) == 0) {
+          for (int k = 0; k < 8; k += 2) {
+            const std::uint64_t v = ((w >> (8 * k + 8)) & 0xFF) * 0x0101010101010101ull;
+            std::memcpy(line + x, &v, 8);
+            std::memcpy(line + x + 8, &v, 8);
+            x += static_cast<std::uint32_t>((w >> (8 * k)) & 0x3F);
+          }
+          in += 8;
+          continue;
+        }
+        // One run. Most are short: 16 bytes in two fixed stores, more only
+        // for a run longer than that.
         const std::uint32_t count = static_cast<std::uint32_t>(w & 0x3F);
         const std::uint64_t value = ((w >> 8) & 0xFF) * 0x0101010101010101ull;
-        for (std::uint32_t k = 0; k < count; k += 8) std::memcpy(line + x + k, &value, 8);
+        std::memcpy(line + x, &value, 8);
+        std::memcpy(line + x + 8, &value, 8);
+        if (count > 16)
+          for (std::uint32_t k = 16; k < 64; k += 8) std::memcpy(line + x + k, &value, 8);
         in += 2;
         x += count;
         continue;
@@ -352,16 +374,68 @@ void PcxUnpackPlanes4(const std::uint8_t* line, std::uint8_t* row, const PcxLine
   }
 }
 
+namespace {
+
+void InterleaveBgr(const std::uint8_t* red, const std::uint8_t* green, const std::uint8_t* blue, std::uint8_t* row,
+                   std::uint32_t from, std::uint32_t to) {
+  for (std::uint32_t x = from; x < to; ++x) {
+    row[3 * x + 0] = blue[x];
+    row[3 * x + 1] = green[x];
+    row[3 * x + 2] = red[x];
+  }
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define VELMORA_PCX_SSSE3 1
+// Sixteen pixels a step: each of the three 16-byte outputs gathers its bytes
+// from the three planes with one byte shuffle each. Returns the pixels done.
+__attribute__((target("ssse3"))) std::uint32_t InterleaveBgrSsse3(const std::uint8_t* red, const std::uint8_t* green,
+                                                                  const std::uint8_t* blue, std::uint8_t* row,
+                                                                  std::uint32_t n) {
+  // Output byte 16k + i is channel (16k + i) % 3 (blue, green, red) of pixel
+  // (16k + i) / 3; every other lane of a plane's shuffle is zeroed (0x80).
+  alignas(16) static constexpr auto kPick = [] {
+    std::array<std::array<std::array<std::uint8_t, 16>, 3>, 3> pick{};
+    for (int k = 0; k < 3; ++k)
+      for (int channel = 0; channel < 3; ++channel)
+        for (int i = 0; i < 16; ++i)
+          pick[k][channel][i] = (16 * k + i) % 3 == channel ? static_cast<std::uint8_t>((16 * k + i) / 3) : 0x80;
+    return pick;
+  }();
+  std::uint32_t x = 0;
+  for (; x + 16 <= n; x += 16) {
+    const __m128i planes[3] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(blue + x)),
+                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(green + x)),
+                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(red + x))};
+    for (int k = 0; k < 3; ++k) {
+      __m128i out = _mm_setzero_si128();
+      for (int channel = 0; channel < 3; ++channel)
+        out = _mm_or_si128(out, _mm_shuffle_epi8(planes[channel], _mm_load_si128(reinterpret_cast<const __m128i*>(
+                                                                         kPick[k][channel].data()))));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 3 * x + 16 * k), out);
+    }
+  }
+  return x;
+}
+// Run during static initialisation, before the run-time's own CPU check.
+const bool kHaveSsse3 = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("ssse3") != 0;
+}();
+#endif
+
+}  // namespace
+
 void PcxUnpackPlanes24(const std::uint8_t* line, std::uint8_t* row, const PcxLineShape& shape) {
   const std::uint8_t* red = line;
   const std::uint8_t* green = line + shape.BytesPerLine;
   const std::uint8_t* blue = line + 2 * shape.BytesPerLine;
   const std::uint32_t n = std::min(shape.Width, shape.BytesPerLine);
-  for (std::uint32_t x = 0; x < n; ++x) {
-    row[3 * x + 0] = blue[x];
-    row[3 * x + 1] = green[x];
-    row[3 * x + 2] = red[x];
-  }
+  std::uint32_t done = 0;
+#ifdef VELMORA_PCX_SSSE3
+  if (kHaveSsse3) done = InterleaveBgrSsse3(red, green, blue, row, n);
+#endif
+  InterleaveBgr(red, green, blue, row, done, n);
 }
 
 bool TPCX::DecodeImage() {

@@ -19,7 +19,7 @@ corpus="$top/fuzz/corpus/pcx"
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVELMORA_BUILD_FUZZ=ON -DVELMORA_BUILD_UI=OFF -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" --target pcx_fuzz -j"$(nproc)"
-fuzzer="$build/fuzz/pcx_fuzz"
+fuzzer="$(cd "$build" && pwd)/fuzz/pcx_fuzz"
 
 if [ "${1:-}" = "--replay" ]; then
   echo "pcx_fuzz: replaying the committed corpus"

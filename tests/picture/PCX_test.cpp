@@ -83,14 +83,16 @@ std::vector<std::uint8_t> ShortLineRuns() {
 }
 
 // Lines of 64 bytes and more take the word-wise path: literal stretches that
-// end inside a word, a run whose value looks like a run byte, a run of 0, a
-// run of 63 across the line end, a last run cut off.
+// end inside a word, a run whose value looks like a run byte, a run of 0,
+// four short runs in a row, a run of 63 across the line end, a last run cut
+// off.
 std::vector<std::uint8_t> WideLineData() {
   std::vector<std::uint8_t> d;
   for (std::uint8_t v = 0; v < 10; ++v) d.push_back(v);
   d.insert(d.end(), {0xD4, 0xC5, 0xC0, 0x77});
   for (std::uint8_t v = 10; v < 17; ++v) d.push_back(v);
-  d.insert(d.end(), {0xFF, 0x42, 0xFF, 0xD0});
+  d.insert(d.end(), {0xC3, 1, 0xC2, 2, 0xC5, 0xC9, 0xD0, 4});
+  d.insert(d.end(), {0xFF, 0x42, 0xFF, 0x43, 0xFF, 0xD0, 0xFF, 0x44, 0xFF, 0x44, 0xFF, 0x45});
   return d;
 }
 Rows WideLineRows() {
@@ -98,16 +100,25 @@ Rows WideLineRows() {
   for (std::uint8_t v = 0; v < 10; ++v) first.push_back(v);
   first.insert(first.end(), 20, 0xC5);
   for (std::uint8_t v = 10; v < 17; ++v) first.push_back(v);
-  first.insert(first.end(), 43, 0x42);
-  second.insert(second.end(), 20, 0x42);
-  second.insert(second.end(), 60, 0xD0);
+  first.insert(first.end(), 3, 1);
+  first.insert(first.end(), 2, 2);
+  first.insert(first.end(), 5, 0xC9);
+  first.insert(first.end(), 16, 4);
+  first.insert(first.end(), 63, 0x42);
+  first.insert(first.end(), 63, 0x43);
+  first.insert(first.end(), 11, 0xD0);
+  second.insert(second.end(), 52, 0xD0);
+  second.insert(second.end(), 126, 0x44);
+  second.insert(second.end(), 22, 0x45);
   return {first, second};
 }
 
-// Three planes of 30: a run over all of red and part of green, the blue
-// plane as literals.
+// Three planes of 30 pixels, more than one step of the 16-pixel interleave:
+// red literals and a run into the green plane, blue literals.
 std::vector<std::uint8_t> WidePlanesData() {
-  std::vector<std::uint8_t> d = {0xE8, 1, 0xD4, 2};
+  std::vector<std::uint8_t> d;
+  for (std::uint8_t v = 100; v < 120; ++v) d.push_back(v);
+  d.insert(d.end(), {0xD4, 7, 0xD4, 2});
   for (std::uint8_t v = 0; v < 30; ++v) d.push_back(v);
   return d;
 }
@@ -115,14 +126,14 @@ Rows WidePlanesRows() {
   std::vector<std::uint8_t> row(92, 0);
   for (int x = 0; x < 30; ++x) {
     row[3 * x] = static_cast<std::uint8_t>(x);
-    row[3 * x + 1] = x < 10 ? 1 : 2;
-    row[3 * x + 2] = 1;
+    row[3 * x + 1] = x < 10 ? 7 : 2;
+    row[3 * x + 2] = static_cast<std::uint8_t>(x < 20 ? 100 + x : 7);
   }
   return {row};
 }
 
 const std::vector<DecodeCase> kDecodeCases = {
-    {"a line wide enough for the word-wise path", File(8, 1, 80, 2, 80, WideLineData()), 0, PcxOutcome::Good,
+    {"a line wide enough for the word-wise path", File(8, 1, 200, 2, 200, WideLineData()), 0, PcxOutcome::Good,
      WideLineRows()},
     {"3 planes wide enough for the word-wise path", File(8, 3, 30, 1, 30, WidePlanesData()), 0, PcxOutcome::Good,
      WidePlanesRows()},
