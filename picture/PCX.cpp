@@ -102,48 +102,46 @@ bool RunLengthReader::ReadLine(std::uint8_t* const line, const std::uint32_t len
   carry_ -= x;
   bool complete = true;
   while (x < length) {
-    if (x + 64 <= length && end - in >= 8) {
+    if (std::endian::native == std::endian::little && x + 64 <= length && end - in >= 8) {
       // Fast path, while 64 bytes of the line and 8 of the stream are left:
-      // one token costs one load and a few fixed-size stores. A store may run
-      // past its token, but never past the line, and later tokens overwrite
-      // what it put there.
+      // one 8-byte word of the stream gives up to eight literal bytes or up to
+      // four runs, in fixed-size stores. A store may run past its token, but
+      // never past the line, and later tokens overwrite what it put there.
       std::uint64_t w;
       std::memcpy(&w, in, 8);
-      if constexpr (std::endian::native == std::endian::little) {
+      if ((w & 0xC0) != 0xC0) {  // literal bytes up to the first run byte
         const std::uint64_t marks = w & (w << 1) & 0x8080808080808080ull;  // top two bits set
-        if ((w & 0xC0) != 0xC0) {  // literal bytes up to the first run byte
-          std::memcpy(line + x, &w, 8);
-          const std::uint32_t n = marks ? static_cast<std::uint32_t>(std::countr_zero(marks)) >> 3 : 8;
-          in += n;
-          x += n;
-          continue;
-        }
-        // Four short runs in a row (bytes 0, 2, 4 and 6 all 0xC0 to 0xD0), the
-        // usual make-up of dithered and shaded areas: 16 bytes each.
-        const std::uint64_t counts = w & 0x00FF00FF00FF00FFull;
-        if (((counts + 0x0040004000400040ull) & 0x0100010001000100ull) == 0x0100010001000100ull &&
-            ((counts + 0x002F002F002F002Full) & 0x0100010001000100ull) == 0) {
-          for (int k = 0; k < 8; k += 2) {
-            const std::uint64_t v = ((w >> (8 * k + 8)) & 0xFF) * 0x0101010101010101ull;
-            std::memcpy(line + x, &v, 8);
-            std::memcpy(line + x + 8, &v, 8);
-            x += static_cast<std::uint32_t>((w >> (8 * k)) & 0x3F);
-          }
-          in += 8;
-          continue;
-        }
-        // One run. Most are short: 16 bytes in two fixed stores, more only
-        // for a run longer than that.
-        const std::uint32_t count = static_cast<std::uint32_t>(w & 0x3F);
-        const std::uint64_t value = ((w >> 8) & 0xFF) * 0x0101010101010101ull;
-        std::memcpy(line + x, &value, 8);
-        std::memcpy(line + x + 8, &value, 8);
-        if (count > 16)
-          for (std::uint32_t k = 16; k < 64; k += 8) std::memcpy(line + x + k, &value, 8);
-        in += 2;
-        x += count;
+        std::memcpy(line + x, &w, 8);
+        const std::uint32_t n = marks ? static_cast<std::uint32_t>(std::countr_zero(marks)) >> 3 : 8;
+        in += n;
+        x += n;
         continue;
       }
+      // Four short runs in a row (bytes 0, 2, 4 and 6 all 0xC0 to 0xD0), the
+      // usual make-up of dithered and shaded areas: 16 bytes each.
+      const std::uint64_t counts = w & 0x00FF00FF00FF00FFull;
+      if (((counts + 0x0040004000400040ull) & 0x0100010001000100ull) == 0x0100010001000100ull &&
+          ((counts + 0x002F002F002F002Full) & 0x0100010001000100ull) == 0) {
+        for (int k = 0; k < 8; k += 2) {
+          const std::uint64_t v = ((w >> (8 * k + 8)) & 0xFF) * 0x0101010101010101ull;
+          std::memcpy(line + x, &v, 8);
+          std::memcpy(line + x + 8, &v, 8);
+          x += static_cast<std::uint32_t>((w >> (8 * k)) & 0x3F);
+        }
+        in += 8;
+        continue;
+      }
+      // One run. Most are short: 16 bytes in two fixed stores, more only
+      // for a run longer than that.
+      const std::uint32_t count = static_cast<std::uint32_t>(w & 0x3F);
+      const std::uint64_t value = ((w >> 8) & 0xFF) * 0x0101010101010101ull;
+      std::memcpy(line + x, &value, 8);
+      std::memcpy(line + x + 8, &value, 8);
+      if (count > 16)
+        for (std::uint32_t k = 16; k < 64; k += 8) std::memcpy(line + x + k, &value, 8);
+      in += 2;
+      x += count;
+      continue;
     }
     if (in == end) {
       complete = false;
@@ -169,25 +167,6 @@ bool RunLengthReader::ReadLine(std::uint8_t* const line, const std::uint32_t len
   }
   in_ = in;
   return complete;
-}
-
-// For each byte of a plane, its eight bits (most significant first) spread
-// over the four bitmap bytes of those eight 4-bit pixels, as bit 0 of each
-// nibble, the first pixel in the high half: byte k of the word is byte k.
-constexpr std::array<std::uint32_t, 256> MakeSpread() {
-  std::array<std::uint32_t, 256> t{};
-  for (std::uint32_t v = 0; v < 256; ++v) {
-    std::uint32_t s = 0;
-    for (std::uint32_t k = 0; k < 8; ++k)
-      if (v & (0x80u >> k)) s |= 1u << ((k / 2) * 8 + ((k & 1) ? 0 : 4));
-    t[v] = s;
-  }
-  return t;
-}
-constexpr std::array<std::uint32_t, 256> kSpread = MakeSpread();
-
-void PutWordLittleEndian(std::uint8_t* p, std::uint32_t v, std::uint32_t bytes) {
-  for (std::uint32_t k = 0; k < bytes; ++k) p[k] = static_cast<std::uint8_t>(v >> (8 * k));
 }
 
 }  // namespace
@@ -343,9 +322,35 @@ bool TPCX::AllocateDib() {
   return true;
 }
 
+// --- The unpacks: one decoded scan line into its bitmap row, per layout -----
+
 void PcxUnpackBytes(const std::uint8_t* line, std::uint8_t* row, const PcxLineShape& shape) {
   std::memcpy(row, line, std::min(shape.RowBytes, shape.BytesPerLine));
 }
+
+namespace {
+
+// For each byte of a plane, its eight bits (most significant first) spread
+// over the four bitmap bytes of those eight 4-bit pixels, as bit 0 of each
+// nibble, the first pixel in the high half: byte k of the word is byte k.
+constexpr std::array<std::uint32_t, 256> MakeSpread() {
+  std::array<std::uint32_t, 256> t{};
+  for (std::uint32_t v = 0; v < 256; ++v) {
+    std::uint32_t s = 0;
+    for (std::uint32_t k = 0; k < 8; ++k)
+      if (v & (0x80u >> k)) s |= 1u << ((k / 2) * 8 + ((k & 1) ? 0 : 4));
+    t[v] = s;
+  }
+  return t;
+}
+constexpr std::array<std::uint32_t, 256> kSpread = MakeSpread();
+
+// The low `bytes` bytes of v, the lowest first.
+void PutLowBytes(std::uint8_t* p, std::uint32_t v, std::uint32_t bytes) {
+  for (std::uint32_t k = 0; k < bytes; ++k) p[k] = static_cast<std::uint8_t>(v >> (8 * k));
+}
+
+}  // namespace
 
 void PcxUnpackPlanes4(const std::uint8_t* line, std::uint8_t* row, const PcxLineShape& shape) {
   const std::uint32_t bpl = shape.BytesPerLine;
@@ -364,13 +369,13 @@ void PcxUnpackPlanes4(const std::uint8_t* line, std::uint8_t* row, const PcxLine
     if constexpr (std::endian::native == std::endian::little) {
       std::memcpy(row + 4 * x, &v, 4);
     } else {
-      PutWordLittleEndian(row + 4 * x, v, 4);
+      PutLowBytes(row + 4 * x, v, 4);
     }
   }
   if (whole < groups) {  // the last byte's pixels past Width are dropped
     const std::uint32_t left = shape.Width - 8 * whole;  // 1 to 7
     const std::uint32_t keep = kSpread[(0xFF00u >> left) & 0xFF] * 0xF;  // their nibbles
-    PutWordLittleEndian(row + 4 * whole, pixels(whole) & keep, (left + 1) / 2);
+    PutLowBytes(row + 4 * whole, pixels(whole) & keep, (left + 1) / 2);
   }
 }
 
@@ -437,6 +442,8 @@ void PcxUnpackPlanes24(const std::uint8_t* line, std::uint8_t* row, const PcxLin
 #endif
   InterleaveBgr(red, green, blue, row, done, n);
 }
+
+// --- Decoding ----------------------------------------------------------------
 
 bool TPCX::DecodeImage() {
   Stream.Position = kHeaderSize;
