@@ -494,6 +494,44 @@ TEST_F(PcxTest, FileThatExistsButCannotBeReadThrows) {
   ::close(fd);
 }
 
+// Each unpack on its own, into a row of 0xEE bytes: the bytes it writes and
+// the bytes it leaves alone.
+TEST(PcxUnpack, EachLayoutOnItsOwn) {
+  struct Case {
+    const char* name;
+    PcxUnpack unpack;
+    PcxLineShape shape;
+    std::vector<std::uint8_t> line, row;
+  };
+  const std::uint8_t E = 0xEE;
+  std::vector<std::uint8_t> red(20), green(20), blue(20), wide;
+  for (std::uint8_t x = 0; x < 20; ++x) red[x] = 100 + x, green[x] = 50 + x, blue[x] = x;
+  wide.insert(wide.end(), red.begin(), red.end());
+  wide.insert(wide.end(), green.begin(), green.end());
+  wide.insert(wide.end(), blue.begin(), blue.end());
+  std::vector<std::uint8_t> wideRow(3 * 18, E);
+  for (int x = 0; x < 17; ++x) wideRow[3 * x] = blue[x], wideRow[3 * x + 1] = green[x], wideRow[3 * x + 2] = red[x];
+  const std::vector<Case> cases = {
+      {"one plane: the bytes the pixels fill", PcxUnpackBytes, {5, 3, 3}, {1, 2, 3, 4, 5}, {1, 2, 3, E, E}},
+      {"one plane: a line shorter than the row", PcxUnpackBytes, {2, 3, 3}, {1, 2}, {1, 2, E, E}},
+      // Pixel k's index has bit p from bit 7 - k of plane p's byte; pixels 0..8
+      // of 9, the bits for pixels 9..15 are dropped.
+      {"4 planes: 9 pixels", PcxUnpackPlanes4, {2, 9, 5}, {0xAA, 0xFF, 0x66, 0xBF, 0x1E, 0x80, 0x01, 0x81},
+       {0x12, 0x34, 0x56, 0x78, 0xF0, E}},
+      {"4 planes: a line shorter than the row", PcxUnpackPlanes4, {1, 12, 6}, {0xFF, 0, 0, 0xFF},
+       {0x99, 0x99, 0x99, 0x99, E, E}},
+      {"3 planes: red, green, blue to blue, green, red", PcxUnpackPlanes24, {2, 2, 6}, {1, 2, 3, 4, 5, 6},
+       {5, 3, 1, 6, 4, 2, E}},
+      {"3 planes: 17 of 20 pixels, past one 16-pixel step", PcxUnpackPlanes24, {20, 17, 51}, wide, wideRow},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> row(c.row.size(), E);
+    c.unpack(c.line.data(), row.data(), c.shape);
+    EXPECT_EQ(row, c.row);
+  }
+}
+
 TEST_F(PcxTest, MaxPixelsRefusesLargerPicturesBeforeAllocating) {
   const std::vector<std::uint8_t> bytes = File(8, 1, 4, 2, 4, {1, 2, 3, 4, 5, 6, 7, 8}).Bytes();
   TPCX refused;
