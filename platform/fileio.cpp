@@ -415,9 +415,9 @@ void ReplacingWriter::Commit() {
     if (::fchmod(fd_, 0666 & ~mask) != 0) Fail(errno);
   }
   if (Injected(WriteStep::SyncFile) || ::fsync(fd_) != 0) Fail(errno);
-  const int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0) Fail(errno);
+  // The temporary stays open, and so locked, until it has its final name: a
+  // neighbour's sweep takes any temporary it can lock, and would otherwise
+  // delete this one between our close and our rename.
   if (Injected(WriteStep::Rename) || ::rename(temp_.c_str(), target_.c_str()) != 0) {
     // A folder with the sticky bit refuses to rename over another user's
     // file that we may still write: put the complete bytes over it instead.
@@ -427,6 +427,9 @@ void ReplacingWriter::Commit() {
   }
   committed_ = true;
   temp_.clear();
+  // The bytes are synced and in place; a late close error changes nothing.
+  ::close(fd_);
+  fd_ = -1;
   SyncFolder(NativeFolderPart(target_));
 }
 

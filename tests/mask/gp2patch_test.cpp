@@ -260,7 +260,9 @@ TEST_F(Gp2Patch, TwoPatchesAtOnceEndAsBothCompleteOneAfterTheOther) {
 }
 
 TEST_F(Gp2Patch, OwnerAndModeAreKeptAndASymlinkIsPatchedThroughItsLink) {
-  if (::geteuid() == 0) ASSERT_EQ(::chown(gp2.c_str(), 65534, 65534), 0);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(gp2.c_str(), 65534, 65534), 0);
+  }
   ASSERT_EQ(::chmod(gp2.c_str(), 0751), 0);
   fs::create_directory(dir.path() / "game");
   fs::create_symlink(gp2, dir.path() / "game/GP2.EXE");

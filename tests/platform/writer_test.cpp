@@ -229,4 +229,30 @@ TEST(WriterTemporaries, AKilledSavesTemporaryGoesAtTheNextSaveButALiveOneStays) 
   ::close(live);
 }
 
+// Each save sweeps the folder for temporaries it can lock. Saves of different
+// files in one folder must never take each other's temporary, also not in the
+// moment between the last write and the rename.
+TEST(WriterTemporaries, NeighbouringSavesInOneFolderNeverTakeEachOthersTemporary) {
+  TempDir dir;
+  constexpr int kWriters = 4;
+  constexpr int kSaves = 150;
+  std::vector<pid_t> children;
+  for (int w = 0; w < kWriters; ++w) {
+    const std::string target = dir.file("file" + std::to_string(w));
+    const pid_t child = ::fork();
+    if (child == 0) {
+      int failures = 0;
+      for (int n = 0; n < kSaves; ++n) failures += SaveCode(target, kNew) != 0;
+      ::_exit(failures > 0 ? 1 : 0);
+    }
+    children.push_back(child);
+  }
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer saw a save fail";
+  }
+  EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"file0", "file1", "file2", "file3"}));
+}
+
 }  // namespace
