@@ -517,6 +517,7 @@ std::vector<std::uint8_t> TPCX::LoadPcxBitmap(const std::uint8_t* data, std::siz
   Bits = nullptr;
   Status = 0;
   Outcome = PcxOutcome::Good;
+  HeaderFields = {};
   Stream = {data, data ? size : 0, 0};
   return Decode();
 }
@@ -525,6 +526,7 @@ std::vector<std::uint8_t> TPCX::LoadPcxBitmap(const std::string& fileName) {
   DibInfo = nullptr;
   Bits = nullptr;
   Outcome = PcxOutcome::Good;
+  HeaderFields = {};
   struct stat st {};
   if (fileName.empty() ||
       (::stat(fileName.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) ||

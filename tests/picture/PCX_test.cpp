@@ -560,6 +560,10 @@ TEST_F(PcxTest, HeaderFieldsFromMemoryAndFromAFile) {
   EXPECT_EQ(h.Length, 128u);
   EXPECT_EQ(std::vector<int>({h.Xmin, h.Ymin, h.Xmax, h.Ymax, h.Width(), h.Height()}),
             std::vector<int>({3, 2, 641, 9, 639, 8}));
+  // The next load of the same decoder starts from no header.
+  EXPECT_TRUE(Decode(pcx, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 50)).empty());
+  EXPECT_EQ(pcx.HeaderFields.Length, 0u);
+  EXPECT_EQ(pcx.HeaderFields.Xmax, 0);
 
   TempDir dir;
   WriteBytes(dir.file("a.pcx"), bytes);
