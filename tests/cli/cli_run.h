@@ -19,9 +19,11 @@ inline std::string Quote(const std::string& s) {
 }
 
 // `args` already quoted where needed; standard error goes through a file in `dir`.
-inline CliRun RunCli(const std::string& args, const TempDir& dir) {
+// `program` is the built velmora-cli unless a test runs a copy of it.
+inline CliRun RunCli(const std::string& args, const TempDir& dir,
+                     const std::string& program = VELMORA_CLI) {
   const std::string errFile = dir.file("stderr.txt");
-  const std::string command = Quote(VELMORA_CLI) + " " + args + " 2>" + Quote(errFile);
+  const std::string command = Quote(program) + " " + args + " 2>" + Quote(errFile);
   CliRun run;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return run;

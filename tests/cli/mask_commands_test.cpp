@@ -202,6 +202,11 @@ TEST_F(MaskCommands, AWriteProtectedGp2ExeDumpsButIsNotPatched) {
   const std::string gp2 = KnownGp2();
   WriteBytes(dir.file("good.lcd"), std::vector<std::uint8_t>(2313, 0));
   const std::vector<std::uint8_t> before = ReadBytes(gp2);
+  // "nobody" may not reach the build folder (a checkout under /root, say), so
+  // it runs a copy of the program from the test's own folder.
+  const std::string program = dir.file("velmora-cli");
+  std::filesystem::copy_file(VELMORA_CLI, program);
+  const auto Cli = [&](const std::string& args) { return RunCli(args, dir, program); };
   const int result = RunWithoutWriteAccess(gp2, true, [&] {
     const CliRun dump = Cli("dump-gp2 " + Q("GP2.EXE"));
     if (dump.status != 0 || Lines(dump.out).size() != 969) return 1;
