@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 #include "picture/DibToRgb.h"
 #include "picture/PCX.h"
@@ -71,6 +72,25 @@ TEST(PcxWriter, DecoderReadsEveryPictureBackPixelForPixel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const IndexedPicture picture = Picture(c.width, c.height, c.index);
+    ExpectDecodesTo(EncodePcx(picture), picture);
+  }
+}
+
+TEST(PcxWriter, RandomPicturesOfRunsAndLiteralsComeBackWhole) {
+  // Runs of random lengths (1 to 200) of random values, so runs cross the
+  // 63 limit and the line ends in every way; a fixed seed keeps it repeatable.
+  std::mt19937 random(20261224);
+  for (int round = 0; round < 200; ++round) {
+    const int width = std::uniform_int_distribution<int>(1, 300)(random);
+    const int height = std::uniform_int_distribution<int>(1, 6)(random);
+    std::vector<std::uint8_t> indices;
+    while (indices.size() < static_cast<std::size_t>(width * height)) {
+      const auto value = static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, 255)(random));
+      indices.insert(indices.end(), static_cast<std::size_t>(std::uniform_int_distribution<int>(1, 200)(random)), value);
+    }
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + " round " + std::to_string(round));
+    const IndexedPicture picture =
+        Picture(width, height, [&](int x, int y) { return indices[static_cast<std::size_t>(y * width + x)]; });
     ExpectDecodesTo(EncodePcx(picture), picture);
   }
 }
