@@ -24,13 +24,18 @@ trap 'rm -rf "$scratch"' EXIT
 export HOME="$scratch" VELMORA_INI_DIR="$scratch/ini"
 unset XDG_DATA_HOME
 
-# The splash goes after about a second; three more for the windows to settle.
+# The picture is loaded once the splash has gone (about a second after the
+# start): LCD.INI then names it. A moment more lets the windows paint.
 xvfb-run -a -s "-screen 0 1000x640x24" bash -c '
   "$1" --demo & pid=$!
-  sleep 4
+  for _ in $(seq 200); do
+    grep -q "^Location=" "$3" 2>/dev/null && break
+    sleep 0.1
+  done
+  sleep 1.5
   import -window root "$2"
   kill "$pid"; wait "$pid" 2>/dev/null || true
-' _ "$build/velmora" "$scratch/shot.png"
+' _ "$build/velmora" "$scratch/shot.png" "$scratch/.local/share/velmora/demo/LCD.INI"
 mkdir -p "$top/docs"
 mv "$scratch/shot.png" "$out"
 echo "wrote $out"
