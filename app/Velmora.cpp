@@ -12,6 +12,7 @@
 #include "app/Main.h"
 #include "app/VelmoraStart.h"
 #include "demo/DemoFolder.h"
+#include "platform/fileio.h"
 #include "platform/messagesink.h"
 #include "platform/qt/MessageBoxSink.h"
 
@@ -40,6 +41,7 @@ bool DisplayAvailable() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  FailWritesPastTheFileSizeLimit();
   const CommandLine commandLine = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!commandLine.Error.empty()) {
     std::fprintf(stderr, "velmora: %s\n\n%s", commandLine.Error.c_str(), kVelmoraUsage);

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "cli/command.h"
+#include "platform/fileio.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
   // A closed pipe then fails the write, which is reported, instead of
   // ending the program silently halfway.
   std::signal(SIGPIPE, SIG_IGN);
+  FailWritesPastTheFileSizeLimit();
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) {
     PrintUsage(std::cerr);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <optional>
 #include <cstdio>
@@ -156,6 +157,8 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
   file.Close();
   return bytes;
 }
+
+void FailWritesPastTheFileSizeLimit() { std::signal(SIGXFSZ, SIG_IGN); }
 
 // ---------------------------------------------------------------------------
 // Writing: ReplacingWriter and the executable patch.

@@ -63,6 +63,14 @@ class ByteFile {
 // The whole file in one read.
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
 
+// A write past the file size limit (ulimit -f) raises SIGXFSZ, whose default
+// ends the program on the spot: the window with its unsaved mask, a save
+// with its temporary left behind. Ignored, the write fails with EFBIG
+// instead, which every save reports as "Disk full" and cleans up after.
+// Each program calls this once at its start; a program TAppExec launches
+// gets the default back.
+void FailWritesPastTheFileSizeLimit();
+
 // Writes a new file through a temporary beside `path` and puts it in place of
 // `path` only at Commit, when every byte is on disk, so a failure never
 // destroys the file that was there. Without Commit the temporary is discarded.

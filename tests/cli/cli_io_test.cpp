@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,14 +23,18 @@ struct Outcome {
   std::string err;
 };
 
-// Runs velmora-cli with `args`, its standard output on `outFd`. The alarm
-// survives the exec: a program that blocks is ended after ten seconds.
-Outcome RunCliOn(const std::vector<std::string>& args, int outFd, const TempDir& dir) {
+// Runs velmora-cli with `args`, its standard output on `outFd`, under a
+// file size limit of `fileSizeLimit` bytes. The alarm survives the exec: a
+// program that blocks is ended after ten seconds.
+Outcome RunCliOn(const std::vector<std::string>& args, int outFd, const TempDir& dir,
+                 rlim_t fileSizeLimit = RLIM_INFINITY) {
   const std::string errFile = dir.file("stderr.txt");
   const pid_t child = ::fork();
   if (child == 0) {
     const int errFd = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (errFd < 0 || ::dup2(errFd, 2) < 0 || ::dup2(outFd, 1) < 0) ::_exit(120);
+    const rlimit limit{fileSizeLimit, fileSizeLimit};
+    if (fileSizeLimit != RLIM_INFINITY && ::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(122);
     std::vector<char*> argv{const_cast<char*>(VELMORA_CLI)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -125,6 +130,45 @@ TEST_F(CliIo, OutputThatCannotBeWrittenFails) {
   const int file = ::open(dir.file("out.txt").c_str(), O_WRONLY | O_CREAT, 0600);
   EXPECT_EQ(RunCliOn({"dump-lcd", lcd}, file, dir).status, 0);
   ::close(file);
+}
+
+// A file size limit (ulimit -f) is a full disk to every save: the command
+// fails with the reason and leaves the old file whole and no temporary,
+// where the limit's signal would end it on the spot.
+TEST_F(CliIo, AFileSizeLimitFailsASaveAsAFullDisk) {
+  const std::string saved = dir.file("saved.lcd"), ppm = dir.file("out.ppm");
+  const std::vector<std::uint8_t> old = {'o', 'l', 'd'};
+  WriteBytes(saved, old);
+  WriteBytes(ppm, old);
+  const std::vector<std::uint8_t> image = ReadBytes(gp2);
+  struct Case {
+    std::vector<std::string> args;
+    rlim_t limit;
+    std::string target, err;
+  };
+  const Case cases[] = {
+      // GP2.EXE is 1,500,000 bytes: the backup meets the limit first.
+      {{"export-gp2", lcd, gp2}, 1 << 20, gp2,
+       "LCD Export Failed\nError: The backup " + gp2 + ".bak could not be made: Disk full\n"},
+      {{"import-gp2", gp2, saved}, 1000, saved, "File Save Failed\nError: Disk full\n"},
+      {{"pcx-to-ppm", pcx, ppm}, 1000, ppm, "Disk full\n"},
+  };
+  const int out = ::open("/dev/null", O_WRONLY);
+  ASSERT_GE(out, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    const std::vector<std::uint8_t> before = ReadBytes(c.target);
+    const Outcome run = RunCliOn(c.args, out, dir, c.limit);
+    EXPECT_TRUE(run.exited) << "ended by a signal";
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_TRUE(ReadBytes(c.target) == before);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      EXPECT_NE(entry.path().filename().string().rfind(".velmora-", 0), 0u) << entry.path();
+  }
+  ::close(out);
+  EXPECT_FALSE(std::filesystem::exists(gp2 + ".bak"));
+  EXPECT_TRUE(ReadBytes(gp2) == image);
 }
 
 }  // namespace
