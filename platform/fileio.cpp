@@ -536,6 +536,19 @@ void CheckDosSignature(const std::string& path, const std::vector<std::uint8_t>&
   throw EPatchRefused(text + ", not \"MZ\")");
 }
 
+// Why what already has the backup's name is no backup of `original`, or
+// nullptr when it is one: only a file of its own counts. A folder, a FIFO
+// or a link to nothing holds no copy to restore, and another name of the
+// executable itself would change with the patch.
+const char* NotABackup(const std::string& backup, const struct stat& original) {
+  struct stat st {};
+  if (::stat(backup.c_str(), &st) != 0) return "it is a link that leads to no file";
+  if (S_ISDIR(st.st_mode)) return "it is a folder";
+  if (!S_ISREG(st.st_mode)) return "it is not a file";
+  if (st.st_dev == original.st_dev && st.st_ino == original.st_ino) return "it is the executable itself";
+  return nullptr;
+}
+
 // Makes the backup of the file `source` (read as `image`) unless a file of
 // the backup's name exists: the user's own earlier copy counts, and a backup
 // is never replaced. The copy has the original's bytes, times, owner, mode
@@ -543,12 +556,15 @@ void CheckDosSignature(const std::string& path, const std::vector<std::uint8_t>&
 void MakeBackupOnce(const std::string& source, const struct stat& original,
                     const std::vector<std::uint8_t>& image) {
   const std::string backup = BackupFileName(source);
-  struct stat st {};
-  if (::lstat(backup.c_str(), &st) == 0) return;
-  auto refuse = [&](int err) -> void {
-    throw EPatchRefused("The backup " + backup + " could not be made: " +
-                        IoErrorText(IoErrorFromErrno(err)));
+  auto refuseWith = [&](const std::string& why) -> void {
+    throw EPatchRefused("The backup " + backup + " could not be made: " + why);
   };
+  auto refuse = [&](int err) -> void { refuseWith(IoErrorText(IoErrorFromErrno(err))); };
+  struct stat st {};
+  if (::lstat(backup.c_str(), &st) == 0) {
+    if (const char* why = NotABackup(backup, original)) refuseWith(why);
+    return;
+  }
   if (errno != ENOENT) refuse(errno);
   if (Injected(WriteStep::MakeBackup)) refuse(errno);
 

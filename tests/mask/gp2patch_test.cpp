@@ -177,6 +177,36 @@ TEST_F(Gp2Patch, ABackupTheUserMadeEarlierIsKept) {
   EXPECT_EQ(ReadBytes(dir.file("gp2.exe.bak")), original);
 }
 
+TEST_F(Gp2Patch, WhatHasTheBackupsNameButHoldsNoCopyRefusesThePatch) {
+  // Each would leave the game patched with nothing to restore it from.
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"a link to nothing", [&] { fs::create_symlink(dir.file("gone"), bak); }, "it is a link that leads to no file"},
+      {"a folder", [&] { fs::create_directory(bak); }, "it is a folder"},
+      {"a FIFO", [&] { EXPECT_EQ(::mkfifo(bak.c_str(), 0600), 0); }, "it is not a file"},
+      // Patched in place or through the link, these would change with GP2.EXE.
+      {"a second name of GP2.EXE", [&] { fs::create_hard_link(gp2, bak); }, "it is the executable itself"},
+      {"a link to GP2.EXE", [&] { fs::create_symlink(gp2, bak); }, "it is the executable itself"},
+  };
+  for (const Patch& patch : kPatches) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(patch.name) + ": " + c.what);
+      fs::remove_all(bak);
+      WriteBytes(gp2, original);
+      c.make();
+      sink.messages.clear();
+      EXPECT_FALSE(patch.run(gp2));
+      EXPECT_EQ(LastText(), std::string(patch.refusalBox) + "The backup " + bak + " could not be made: " + c.why);
+      EXPECT_EQ(ReadBytes(gp2), original);
+      EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"GP2.EXE", "GP2.EXE.bak"}));
+    }
+  }
+}
+
 TEST_F(Gp2Patch, OnlyADosExecutableIsPatched) {
   struct Case {
     const char* what;
