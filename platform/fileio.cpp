@@ -573,8 +573,8 @@ void MakeBackupOnce(const std::string& source, const struct stat& original,
   const int fd = CreateTemporary(folder, temp);
   if (fd < 0) refuse(errno);
   auto fail = [&](int err) {
-    ::close(fd);
     ::unlink(temp.c_str());
+    ::close(fd);
     refuse(err);
   };
   if (const int err = WriteAllAt(fd, image.data(), image.size(), 0)) fail(err);
@@ -582,22 +582,19 @@ void MakeBackupOnce(const std::string& source, const struct stat& original,
   const struct timespec times[2] = {original.st_atim, original.st_mtim};
   if (::futimens(fd, times) != 0) fail(errno);
   if (Injected(WriteStep::SyncFile) || ::fsync(fd) != 0) fail(errno);
-  if (::close(fd) != 0) {
-    ::unlink(temp.c_str());
-    refuse(errno);
-  }
   // A new name that never replaces: the lock on the executable keeps other
   // patches out, and the user's own file of that name must win a race too.
-  if (::link(temp.c_str(), backup.c_str()) != 0 && errno != EEXIST) {
+  // The temporary stays open, and so locked, until then: a neighbour's save
+  // sweeps away every temporary it can lock.
+  if (Injected(WriteStep::NameBackup) || (::link(temp.c_str(), backup.c_str()) != 0 && errno != EEXIST)) {
     // File systems without hard links (FAT): nothing else writes here now.
     const int err = errno;
     if ((err != EPERM && err != ENOTSUP && err != EOPNOTSUPP) ||
-        ::lstat(backup.c_str(), &st) == 0 || ::rename(temp.c_str(), backup.c_str()) != 0) {
-      ::unlink(temp.c_str());
-      refuse(err);
-    }
+        ::lstat(backup.c_str(), &st) == 0 || ::rename(temp.c_str(), backup.c_str()) != 0)
+      fail(err);
   }
   ::unlink(temp.c_str());
+  ::close(fd);  // the bytes are synced and named; a late close error changes nothing
   SyncFolder(folder);
 }
 

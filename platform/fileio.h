@@ -114,7 +114,8 @@ void WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>
 // Test seam: the steps of a write that a test can make fail. The hook is
 // asked before each step (WriteData before every chunk of at most 64 KiB);
 // an errno value other than 0 fails that step as if the system had said so.
-enum class WriteStep { CreateTemporary, WriteData, SyncFile, Rename, MakeBackup };
+// NameBackup is the moment the complete backup gets its name.
+enum class WriteStep { CreateTemporary, WriteData, SyncFile, Rename, MakeBackup, NameBackup };
 using WriteFaultHook = std::function<int(WriteStep)>;
 void SetWriteFaultHook(WriteFaultHook hook);  // an empty hook: no failures
 

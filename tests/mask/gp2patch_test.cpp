@@ -91,6 +91,7 @@ TEST_F(Gp2Patch, AFailureAtAnyStageLeavesGp2ExeAsItWasAndNoTemporary) {
       {"the sync fails", WriteStep::SyncFile, 2, EIO},
       {"the rename fails", WriteStep::Rename, 1, EXDEV},
       {"the backup cannot be made", WriteStep::MakeBackup, 1, ENOSPC},
+      {"the backup cannot get its name", WriteStep::NameBackup, 1, EIO},
   };
   for (const Patch& patch : kPatches) {
     for (const Stage& stage : stages) {
@@ -106,14 +107,46 @@ TEST_F(Gp2Patch, AFailureAtAnyStageLeavesGp2ExeAsItWasAndNoTemporary) {
       EXPECT_EQ(ReadBytes(gp2), original);
       // The temporary comes before the backup, so that a file we may not write
       // gets no backup.
-      const bool backupMade = stage.step != WriteStep::MakeBackup && stage.step != WriteStep::CreateTemporary;
+      const bool backupFails = stage.step == WriteStep::MakeBackup || stage.step == WriteStep::NameBackup;
+      const bool backupMade = !backupFails && stage.step != WriteStep::CreateTemporary;
       const std::vector<std::string> left =
           backupMade ? std::vector<std::string>{"GP2.EXE", "GP2.EXE.bak"} : std::vector<std::string>{"GP2.EXE"};
       EXPECT_EQ(NamesIn(dir.path()), left);
-      if (stage.step == WriteStep::MakeBackup) {
-        EXPECT_EQ(LastText(), patch.refusalBox + ("The backup " + bak + " could not be made: Disk full"));
+      if (backupFails) {
+        EXPECT_EQ(LastText(), patch.refusalBox + ("The backup " + bak + " could not be made: " +
+                                                  IoErrorText(IoErrorFromErrno(stage.error))));
       }
     }
+  }
+}
+
+TEST_F(Gp2Patch, ASaveBesideItNeverTakesTheBackupsTemporary) {
+  // Every save sweeps its folder of the temporaries it can lock, those of
+  // killed saves. One that runs just as the backup is about to get its name
+  // must find the backup's temporary still locked.
+  const std::string neighbour = dir.file("my.lcd");
+  bool saved = false;
+  SetWriteFaultHook([&](WriteStep step) {
+    if (step == WriteStep::NameBackup && !saved) {
+      saved = true;
+      const pid_t child = ::fork();  // another program: flock locks are per open file
+      if (child == 0) ::_exit(MaskFileSave(neighbour, FilledMask(2)) ? 0 : 1);
+      int status = 0;
+      ::waitpid(child, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    return 0;
+  });
+  for (const Patch& patch : kPatches) {
+    SCOPED_TRACE(patch.name);
+    fs::remove(bak);
+    fs::remove(neighbour);
+    WriteBytes(gp2, original);
+    saved = false;
+    EXPECT_TRUE(patch.run(gp2)) << LastText();
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(ReadBytes(bak), original);
+    EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"GP2.EXE", "GP2.EXE.bak", "my.lcd"}));
   }
 }
 
