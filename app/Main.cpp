@@ -417,7 +417,9 @@ bool FileExists(const std::string& name) {
          !std::filesystem::is_directory(path, ec);
 }
 
-std::string Gp2Path() { return IniFile().ReadString("Paths", "GP2", ""); }
+// The configured GP2.EXE as it is found: a game copied from a DOS disk may
+// spell it GP2.EXE where gp2.exe is configured, or the other way round.
+std::string Gp2Path() { return FindGameFile(IniFile().ReadString("Paths", "GP2", "")); }
 
 const char* const kDemoHasNoGameText =
     "This is the demo: its GP2.EXE is a stand-in that holds the cockpit values but no "
@@ -585,7 +587,7 @@ void TMainForm::ImportMaskfromVLXfile1Click() {
 }
 
 void TMainForm::PatchGP21Click() {
-  const std::string gp2 = FindGameFile(Gp2Path());
+  const std::string gp2 = Gp2Path();
   if (!FileExists(gp2)) {
     Messages().ShowMessage(kErrorCaption,
                            "Can\u00B4t find GP2.EXE in configured directory. Please reconfigure.",
@@ -600,7 +602,7 @@ void TMainForm::PatchGP21Click() {
 }
 
 void TMainForm::RestoreGP2fromBackup1Click() {
-  const std::string gp2 = FindGameFile(Gp2Path());
+  const std::string gp2 = Gp2Path();
   if (gp2.empty()) {
     Messages().ShowMessage(kErrorCaption,
                            "Can\u00B4t find GP2.EXE in configured directory. Please reconfigure.",
@@ -666,7 +668,7 @@ void TMainForm::LaunchGP21Click() {
   }
   // A DOS GP2.EXE goes through DOSBox; without one nothing else is tried.
   const GameStart game =
-      PlanGameStart(FindGameFile(Gp2Path()), IniFile().ReadString("Paths", kDosboxKey, ""));
+      PlanGameStart(Gp2Path(), IniFile().ReadString("Paths", kDosboxKey, ""));
   if (game.dosboxMissing) {
     Messages().ShowMessage(kErrorCaption, kDosboxNotFoundText, MessageKind::Error);
     return;

@@ -22,6 +22,7 @@
 #include "editor/EditorHost.h"
 #include "mask/lcdinout.h"
 #include "platform/IniFile.h"
+#include "platform/paths.h"
 #include "platform/qt/TSpinEdit.h"
 #include "platform/qt/guard.h"
 
@@ -333,8 +334,9 @@ void TFormNavigator::FormShow() {
     const int height = frame->isWindow() ? frame->frameGeometry().height() : frame->height();
     frame->move(mask.x() + mask.width() + 10, mask.y() + (mask.height() - height) / 2);
   }
-  // 2. The whole mask from the game; a failure has been reported by the import.
-  LcdImport(IniFile().ReadString("Paths", "GP2", ""));
+  // 2. The whole mask from the game, GP2.EXE in whatever letter case it is
+  // found; a failure has been reported by the import.
+  LcdImport(FindGameFile(IniFile().ReadString("Paths", "GP2", "")));
   // 3. The lists.
   ComboBoxLCD->clear();
   ComboBoxVLX->clear();

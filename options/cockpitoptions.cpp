@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/IniFile.h"
+#include "platform/paths.h"
 #include "platform/fileio.h"
 #include "platform/messagesink.h"
 
@@ -185,7 +186,7 @@ void WriteCockpitOptions(const std::string& path, const CockpitOptions& values) 
   });
 }
 
-std::string CockpitOptionsFileName() { return IniFile().ReadString("Paths", "GP2", ""); }
+std::string CockpitOptionsFileName() { return FindGameFile(IniFile().ReadString("Paths", "GP2", "")); }
 
 CockpitOptions CockpitOptionsImport(std::string& fileName) {
   fileName = CockpitOptionsFileName();

@@ -138,7 +138,8 @@ CockpitOptions ReadCockpitOptions(const std::string& path);
 // file is never lengthened nor half patched for want of room.
 void WriteCockpitOptions(const std::string& path, const CockpitOptions& values);
 
-// The GP2.EXE name the transfers use: Paths/GP2 of LCD.INI, default empty.
+// The GP2.EXE name the transfers use: Paths/GP2 of LCD.INI (default empty),
+// as found in its folder in any letter case (FindGameFile).
 std::string CockpitOptionsFileName();
 
 // Import: reads the name from LCD.INI into `fileName` (kept for the Exports

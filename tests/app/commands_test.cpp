@@ -182,6 +182,14 @@ TEST_F(CommandsTest, LoadMaskFromGp2WithoutAPathDoesNothingAndAMissingFileIsRepo
   EXPECT_TRUE(main.CockpitLoaded);
 }
 
+TEST_F(CommandsTest, LoadMaskFromGp2FindsGp2InAnyLetterCase) {
+  Mask() = OtherMask();
+  IniFile().WriteString("Paths", "GP2", File("gp2.exe"));  // the file is GP2.EXE
+  main.LoadMaskfromGP21->trigger();
+  EXPECT_TRUE(sink.messages.empty());
+  EXPECT_EQ(Mask(), KnownMask());
+}
+
 TEST_F(CommandsTest, PatchGp2AndExportMaskToGp2WriteTheSameBytesAndMessages) {
   Mask() = OtherMask();
   std::vector<std::vector<std::uint8_t>> results;

@@ -288,6 +288,22 @@ TEST_F(LoadingTest, CurrentSvgaCockpitIsTheBitmapBesideGp2InAnyLetterCase) {
   }
 }
 
+// The whole game folder from a DOS disk, GP2.EXE configured in lower case:
+// the navigator that opens with the picture reads the mask from GP2.EXE.
+TEST_F(LoadingTest, CurrentSvgaCockpitOfAnUpperCaseGameReadsItsMask) {
+  const std::string game = File("DOSDISK");
+  std::filesystem::create_directories(game + "/BITMAPS");
+  WriteBytes(game + "/GP2.EXE", Gp2Image(KnownMask()).bytes);
+  WriteBytes(game + "/BITMAPS/CPITHI.PCX", BandedPcx(640, 480));
+  IniFile().WriteString("Paths", "GP2", game + "/gp2.exe");
+  Mask() = CockpitMask();
+  main.LoadCurrentSVGACockpit1->trigger();
+  EXPECT_TRUE(sink.messages.empty());
+  ASSERT_NE(main.FormSec(), nullptr);
+  EXPECT_EQ(main.FormSec()->windowTitle().toStdString(), game + "/BITMAPS/CPITHI.PCX");
+  EXPECT_EQ(Mask(), KnownMask());
+}
+
 TEST_F(LoadingTest, CurrentSvgaCockpitWithoutGp2ConfiguredLooksInTheCurrentFolder) {
   IniFile().WriteString("Paths", "GP2", "");
   main.LoadCurrentSVGACockpit1->trigger();

@@ -457,6 +457,19 @@ TEST_F(CockpitOptionsDialog, FailedImportShowsTheErrorAndLeavesEverything) {
   EXPECT_EQ(ReadBytes(exe), shorter);
 }
 
+// A game copied from a DOS disk keeps GP2.EXE in upper case; configured as
+// gp2.exe it is the same file to every command, this dialog's too.
+TEST_F(CockpitOptionsDialog, FindsGp2InAnyLetterCase) {
+  WriteText(ini.iniPath(), "[Paths]\nGP2=" + ini.dir().file("gp2.exe") + "\n");
+  image[kAid + 0] = 0x03;
+  Open();
+  EXPECT_TRUE(sink.messages.empty());
+  EXPECT_EQ(dialog->FileName(), exe);
+  EXPECT_EQ(AidBoxes(), 0x03);
+  Click("JCheck3");
+  EXPECT_EQ(Export()[kAid + 0], 0x07);
+}
+
 TEST_F(CockpitOptionsDialog, OpensEvenWithoutAConfiguredGame) {
   WriteText(ini.iniPath(), "[Paths]\n");
   dialog = std::make_unique<TFormCockpitOptions>(&mainWindow);
