@@ -303,13 +303,34 @@ int CarryAttributes(int fd, const struct stat& old, const std::string& oldPath) 
   return 0;
 }
 
+// Fills `bytes` from `fd`, from offset 0 on; 0 or the errno of the failure.
+int ReadAllAt(int fd, std::vector<std::uint8_t>& bytes) {
+  for (std::size_t at = 0; at < bytes.size();) {
+    const ssize_t got = ::pread(fd, bytes.data() + at, bytes.size() - at, static_cast<off_t>(at));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errno;
+    if (got == 0) return EIO;  // shorter than it was a moment ago
+    at += static_cast<std::size_t>(got);
+  }
+  return 0;
+}
+
 // Writes `bytes` over the existing file itself, keeping its inode, links,
 // owner and attributes. Room for a longer file is claimed before the first
-// byte changes, so a full disk fails it untouched.
+// byte changes, so a full disk fails it untouched. A failure partway puts
+// the old bytes back, so that a passing fault leaves the old file whole
+// rather than half old and half new; only a file we may write but not read
+// has no way back.
 void RewriteInPlace(const std::string& target, const std::vector<std::uint8_t>& bytes) {
-  const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  int fd = ::open(target.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0 && errno == EACCES) fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) ThrowErrno();
-  auto fail = [fd](int err) {
+  std::vector<std::uint8_t> old;
+  bool canUndo = false;
+  auto fail = [&](int err) {
+    if (canUndo && WriteAllAt(fd, old.data(), old.size(), 0) == 0 &&
+        ::ftruncate(fd, static_cast<off_t>(old.size())) == 0)
+      ::fsync(fd);
     ::close(fd);
     ThrowError(err);
   };
@@ -317,6 +338,8 @@ void RewriteInPlace(const std::string& target, const std::vector<std::uint8_t>& 
   if (::fstat(fd, &st) != 0) fail(errno);
   if (!S_ISREG(st.st_mode)) fail(EACCES);
   const auto oldSize = static_cast<std::uint64_t>(st.st_size);
+  old.resize(static_cast<std::size_t>(oldSize));
+  canUndo = ReadAllAt(fd, old) == 0;
   if (bytes.size() > oldSize) {
     const int err = ::posix_fallocate(fd, static_cast<off_t>(oldSize),
                                       static_cast<off_t>(bytes.size() - oldSize));

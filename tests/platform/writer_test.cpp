@@ -199,6 +199,45 @@ TEST(WriterFailures, AFailureAtAnyStepKeepsTheOldFileWholeAndLeavesNoTemporary) 
   }
 }
 
+TEST(WriterFailures, ARewriteInPlaceThatFailsHalfwayPutsTheOldBytesBack) {
+  // Where no rename can be had, the file's own bytes are overwritten; a
+  // failure partway must still leave the old file whole, not half new.
+  const std::vector<std::uint8_t> old(200000, 'o');  // four chunks
+  const std::vector<std::uint8_t> big(300000, 'n');  // five chunks
+  struct Case {
+    const char* what;
+    bool throughTemporary;  // a temporary is written first, as for a hard link
+  };
+  for (const Case c : {Case{"a file with a second name", true}, Case{"a folder we may not write", false}}) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    fs::create_directory(dir.path() / "shared");
+    const std::string file = dir.file("shared/cockpit.lcd");
+    WriteBytes(file, old);
+    if (c.throughTemporary) fs::create_hard_link(file, dir.file("shared/second.lcd"));
+    fs::permissions(dir.path(), fs::perms::all);
+    fs::permissions(file, fs::perms::all);
+    fs::permissions(dir.path() / "shared",
+                    c.throughTemporary ? fs::perms::all
+                                       : fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                             fs::perms::others_read | fs::perms::others_exec);
+    // The third chunk written over the file fails.
+    const int failingCall = (c.throughTemporary ? 5 : 0) + 3;
+    const int code = RunAsNobody([&] {
+      if (!c.throughTemporary && ::geteuid() == 0) return 99;
+      int calls = 0;
+      SetWriteFaultHook([&](WriteStep step) { return step == WriteStep::WriteData && ++calls == failingCall ? EIO : 0; });
+      return SaveCode(file, big) == IoErrorFromErrno(EIO) && calls >= failingCall ? 0 : 98;
+    });
+    fs::permissions(dir.path() / "shared", fs::perms::all);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(ReadBytes(file) == old);
+    const std::vector<std::string> names = c.throughTemporary ? std::vector<std::string>{"cockpit.lcd", "second.lcd"}
+                                                              : std::vector<std::string>{"cockpit.lcd"};
+    EXPECT_EQ(NamesIn(dir.path() / "shared"), names);
+  }
+}
+
 TEST(WriterFailures, AFullDiskKeepsTheOldFile) {
   TempDir dir;
   const std::string file = dir.file("big.ppm");
