@@ -65,8 +65,16 @@ ByteFile::ByteFile(const std::string& path, Mode mode) {
   // reads and writes of a regular file.
   fd_ = ::open(native.c_str(),
                (mode == Mode::Read ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd_ < 0) ThrowErrno();
   struct stat st {};
+  if (fd_ < 0) {
+    // A socket, /dev/tty without a terminal or a device without its driver
+    // refuses the open itself (ENXIO, ENODEV); it is still only something
+    // that is not a file.
+    const int err = errno;
+    if ((err == ENXIO || err == ENODEV) && ::stat(native.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+      throw EInOutError(ioAccessDenied);
+    throw EInOutError(IoErrorFromErrno(err));
+  }
   if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd_);
     fd_ = -1;

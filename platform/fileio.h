@@ -36,8 +36,8 @@ class EInOutError : public std::runtime_error {
 };
 
 // One open file, closed when it goes out of scope. Opening never blocks: a
-// FIFO, a device or a folder fails at once with "File access denied", as a
-// folder does on the game's own platform.
+// FIFO, a device, a socket or a folder fails at once with "File access
+// denied", as a folder does on the game's own platform.
 class ByteFile {
  public:
   enum class Mode { Read, ReadWrite };

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <cerrno>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "tests/support/testenv.h"
@@ -63,13 +65,23 @@ TEST(ByteFile, OpenFailuresMapToRunTimeCodes) {
   }
 }
 
-// A FIFO with no writer, a device and a folder: each fails at once with the
-// folder's code, for both modes and for the whole-file read. Should an open
-// block, the alarm ends the test program instead of hanging it.
+// A FIFO with no writer, a device, a folder and a socket: each fails at once
+// with the folder's code, for both modes and for the whole-file read. A
+// socket cannot even be opened (ENXIO, as /dev/tty without a terminal), and
+// is still no more than something that is not a file. Should an open block,
+// the alarm ends the test program instead of hanging it.
 TEST(ByteFile, InputsThatAreNotFilesFailAtOnce) {
   TempDir dir;
   ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
-  const std::string inputs[] = {dir.file("fifo"), "/dev/zero", dir.path().string()};
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = dir.file("socket");
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  socketPath.copy(address.sun_path, socketPath.size());
+  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  const std::string inputs[] = {dir.file("fifo"), "/dev/zero", dir.path().string(), socketPath};
   ::alarm(20);
   for (const std::string& input : inputs) {
     EXPECT_EQ(OpenFailure(input, ByteFile::Mode::Read), 5) << input;
@@ -82,6 +94,7 @@ TEST(ByteFile, InputsThatAreNotFilesFailAtOnce) {
     }
   }
   ::alarm(0);
+  ::close(listener);
 }
 
 TEST(ByteFile, WordsAreLittleEndianAndShortReadsFail) {
