@@ -55,6 +55,17 @@ EInOutError::EInOutError(int code, const std::string& text)
 
 namespace {
 [[noreturn]] void ThrowErrno() { throw EInOutError(IoErrorFromErrno(errno)); }
+
+// The failure of an open, with errno set. A socket, /dev/tty without a
+// terminal or a device without its driver refuses the open itself (ENXIO,
+// ENODEV), yet is only something that is not a file, as a FIFO is.
+[[noreturn]] void ThrowOpenFailure(const std::string& path) {
+  const int err = errno;
+  struct stat st {};
+  if ((err == ENXIO || err == ENODEV) && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    throw EInOutError(ioAccessDenied);
+  throw EInOutError(IoErrorFromErrno(err));
+}
 }  // namespace
 
 ByteFile::ByteFile(const std::string& path, Mode mode) {
@@ -65,16 +76,8 @@ ByteFile::ByteFile(const std::string& path, Mode mode) {
   // reads and writes of a regular file.
   fd_ = ::open(native.c_str(),
                (mode == Mode::Read ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd_ < 0) ThrowOpenFailure(native);
   struct stat st {};
-  if (fd_ < 0) {
-    // A socket, /dev/tty without a terminal or a device without its driver
-    // refuses the open itself (ENXIO, ENODEV); it is still only something
-    // that is not a file.
-    const int err = errno;
-    if ((err == ENXIO || err == ENODEV) && ::stat(native.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-      throw EInOutError(ioAccessDenied);
-    throw EInOutError(IoErrorFromErrno(err));
-  }
   if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd_);
     fd_ = -1;
@@ -506,7 +509,7 @@ class LockedExecutable {
     if (path.empty()) throw EInOutError(ioInvalidFilename);
     for (;;) {
       fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-      if (fd_ < 0) ThrowErrno();
+      if (fd_ < 0) ThrowOpenFailure(path);
       if (::fstat(fd_, &stat_) != 0) Fail(errno);
       if (!S_ISREG(stat_.st_mode)) Fail(EACCES);
       while (::flock(fd_, LOCK_EX) != 0)

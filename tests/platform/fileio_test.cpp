@@ -66,7 +66,8 @@ TEST(ByteFile, OpenFailuresMapToRunTimeCodes) {
 }
 
 // A FIFO with no writer, a device, a folder and a socket: each fails at once
-// with the folder's code, for both modes and for the whole-file read. A
+// with the folder's code, for both modes, the whole-file read and the patch
+// of an executable. A
 // socket cannot even be opened (ENXIO, as /dev/tty without a terminal), and
 // is still no more than something that is not a file. Should an open block,
 // the alarm ends the test program instead of hanging it.
@@ -89,6 +90,12 @@ TEST(ByteFile, InputsThatAreNotFilesFailAtOnce) {
     try {
       ReadWholeFile(input);
       ADD_FAILURE() << input << " was read";
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(e.ErrorCode, 5) << input;
+    }
+    try {
+      PatchExecutable(input, [](std::vector<std::uint8_t>&) {});
+      ADD_FAILURE() << input << " was patched";
     } catch (const EInOutError& e) {
       EXPECT_EQ(e.ErrorCode, 5) << input;
     }
