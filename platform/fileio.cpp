@@ -1,6 +1,8 @@
 #include "platform/fileio.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -9,6 +11,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -265,17 +268,35 @@ void RemoveStaleTemporaries(int folderFd) {
   ::closedir(dir);
 }
 
-// Makes a locked temporary in `folder`; -1 with errno set when none can be
-// made. The folder's own lock keeps a neighbour's sweep from taking a
-// temporary in the moment between its creation and its lock.
-int CreateTemporary(const std::string& folder, std::string& name) {
+// A new file `folder` + ".velmora-" + six letters, made with `mode`, which
+// mkstemp would fix at 0600; -1 with errno set when none can be made.
+int OpenNewTemporary(const std::string& folder, std::string& name, mode_t mode) {
+  static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::uint64_t pick = 0;
+    if (::getrandom(&pick, sizeof pick, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof pick))
+      pick = static_cast<std::uint64_t>(::getpid()) * 0x9E3779B97F4A7C15u ^ ++counter ^
+             static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    name = folder + ".velmora-";
+    for (int i = 0; i < 6; ++i, pick /= 62) name += letters[pick % 62];
+    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;  // errno is EEXIST
+}
+
+// Makes a locked temporary in `folder` with `mode`, to which the umask and
+// the folder's default ACL apply as to any new file; -1 with errno set when
+// none can be made. The folder's own lock keeps a neighbour's sweep from
+// taking a temporary in the moment between its creation and its lock.
+int CreateTemporary(const std::string& folder, std::string& name, mode_t mode) {
   const int folderFd = ::open(FolderToOpen(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folderFd < 0) return -1;
   ::flock(folderFd, LOCK_EX);  // a folder that cannot be locked is only not swept safely
   RemoveStaleTemporaries(folderFd);
-  name = folder + ".velmora-XXXXXX";
   int fd = -1;
-  if (!Injected(WriteStep::CreateTemporary)) fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (!Injected(WriteStep::CreateTemporary)) fd = OpenNewTemporary(folder, name, mode);
   const int err = errno;
   if (fd >= 0) ::flock(fd, LOCK_EX | LOCK_NB);
   ::flock(folderFd, LOCK_UN);  // at once, even should the close fail
@@ -385,7 +406,10 @@ ReplacingWriter::ReplacingWriter(const std::string& path) {
   } else if (errno != ENOENT) {
     ThrowErrno();
   }
-  fd_ = CreateTemporary(NativeFolderPart(target_), temp_);
+  // A new file is made as any other, 0666 less the umask (or as the folder's
+  // default ACL says); the new bytes of an existing one are private until
+  // they get its mode at Commit.
+  fd_ = CreateTemporary(NativeFolderPart(target_), temp_, exists_ ? 0600 : 0666);
   if (fd_ >= 0) return;
   // A writable file in a folder we may not write: rewrite the file itself,
   // as the system allows, once every byte is known.
@@ -445,11 +469,6 @@ void ReplacingWriter::Commit() {
     old.st_uid = oldOwner_;
     old.st_gid = oldGroup_;
     if (const int err = CarryAttributes(fd_, old, target_)) Fail(err);
-  } else {
-    // A new file gets the usual permissions, not the temporary's 0600.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::fchmod(fd_, 0666 & ~mask) != 0) Fail(errno);
   }
   if (Injected(WriteStep::SyncFile) || ::fsync(fd_) != 0) Fail(errno);
   // The temporary stays open, and so locked, until it has its final name: a
@@ -604,7 +623,7 @@ void MakeBackupOnce(const std::string& source, const struct stat& original,
 
   const std::string folder = NativeFolderPart(backup);
   std::string temp;
-  const int fd = CreateTemporary(folder, temp);
+  const int fd = CreateTemporary(folder, temp, 0600);  // the original's mode comes below
   if (fd < 0) refuse(errno);
   auto fail = [&](int err) {
     ::unlink(temp.c_str());
