@@ -491,18 +491,7 @@ void ReplacingWriter::Commit() {
 
 void ReplacingWriter::CopyTemporaryOverTarget() {
   std::vector<std::uint8_t> bytes(written_);
-  const int fd = fd_ >= 0 ? fd_ : ::open(temp_.c_str(), O_RDONLY | O_CLOEXEC);
-  for (std::size_t at = 0; fd >= 0 && at < bytes.size();) {
-    const ssize_t got = ::pread(fd, bytes.data() + at, bytes.size() - at, static_cast<off_t>(at));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      if (fd != fd_) ::close(fd);
-      Fail(got < 0 ? errno : EIO);
-    }
-    at += static_cast<std::size_t>(got);
-  }
-  if (fd < 0) Fail(errno);
-  if (fd != fd_) ::close(fd);
+  if (const int err = ReadAllAt(fd_, bytes)) Fail(err);
   Discard();
   RewriteInPlace(target_, bytes);
   committed_ = true;
