@@ -238,6 +238,7 @@ void TFormSec::LayOut() {
   // scrolls beyond.
   QMdiArea* mdi = host_.MdiArea();
   QWidget* frame = EditorFrame(this);
+  const QRect framePlace = frame->geometry();
   QSize client = area;
   if (zoom_ > 1 && mdi) {
     const QSize borders = frame == this ? QSize() : frame->size() - size();
@@ -251,6 +252,10 @@ void TFormSec::LayOut() {
     frame->move(std::min(frame->x(), std::max(0, room.width() - frame->width())),
                 std::min(frame->y(), std::max(0, room.height() - frame->height())));
   }
+  // The navigator opens beside the window as it then is: a picture that
+  // opens zoomed fills the whole area until the navigator has taken its
+  // column, so the navigator would be left past the area's edge.
+  if (frame->geometry() != framePlace) PlaceNavigatorBeside();
 }
 
 QSize TFormSec::Room() const {

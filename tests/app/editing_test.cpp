@@ -244,6 +244,23 @@ TEST_F(EditingTest, ViewMenuZoomsAndTheNavigatorStaysBeside) {
   EXPECT_EQ(Sec()->Image1->size(), QSize(1280, 960));
 }
 
+// A picture that opens at a kept zoom above 1x: the navigator, placed as it
+// opens beside a window that then still filled the area, stands beside the
+// fitted window again, in sight.
+TEST_F(EditingTest, APictureOpenedZoomedHasTheNavigatorInSight) {
+  for (const int zoom : {3, 8}) {
+    SCOPED_TRACE(zoom);
+    TFormSec::StoreZoom(zoom);
+    LoadBandedPicture();
+    ASSERT_EQ(Sec()->Zoom(), zoom);
+    const QWidget* frame = EditorFrame(Sec());
+    const QWidget* navigator = EditorFrame(Nav());
+    EXPECT_TRUE(main.MdiArea()->viewport()->rect().contains(navigator->geometry()))
+        << navigator->geometry().x() << "," << navigator->geometry().y();
+    EXPECT_EQ(navigator->x(), frame->x() + frame->width() + 10);
+  }
+}
+
 // Every way of throwing the edits away asks first; Save runs the save,
 // Discard goes on, Cancel leaves everything as it was.
 TEST_F(EditingTest, UnsavedEditsAreNeverLostSilently) {
