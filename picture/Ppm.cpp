@@ -57,7 +57,11 @@ RgbPicture ParsePpm(const std::vector<std::uint8_t>& bytes) {
   if (width == 0 || height == 0) throw EPpmError("PPM picture without pixels");
   if (maxval == 0) throw EPpmError("PPM maxval 0");
   if (maxval > 255) throw EPpmError("PPM samples of two bytes (maxval above 255) are not supported");
-  // Exactly one white-space byte ends the header.
+  // Exactly one white-space byte ends the header. A comment may sit right
+  // after maxval, as anywhere in the header: netpbm then takes the line end
+  // that closes it as that byte, and the raster starts after it.
+  if (header.at_ < bytes.size() && bytes[header.at_] == '#')
+    while (header.at_ < bytes.size() && bytes[header.at_] != '\n' && bytes[header.at_] != '\r') ++header.at_;
   if (header.at_ >= bytes.size() || !std::isspace(bytes[header.at_]))
     throw EPpmError("PPM header not ended by white space");
   const std::size_t raster = header.at_ + 1;

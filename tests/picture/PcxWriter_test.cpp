@@ -188,10 +188,22 @@ TEST(ParsePpm, ReadsHeadersWithCommentsAndScalesSmallMaxval) {
   EXPECT_EQ(p.Pixels, (std::vector<std::uint8_t>{255, 0, 119, 17, 34, 51}));
 }
 
+TEST(ParsePpm, ACommentRightAfterMaxvalEndsTheHeaderWithItsLineEnd) {
+  // netpbm and ImageMagick read "255#..." so: the raster follows the comment's
+  // line end, whose byte would otherwise be taken for a sample.
+  const std::string text = "P6\n2 1\n255# written by a paint program\n";
+  std::vector<std::uint8_t> bytes(text.begin(), text.end());
+  bytes.insert(bytes.end(), {10, 20, 30, 40, 50, 60});
+  const RgbPicture p = ParsePpm(bytes);
+  EXPECT_EQ(p.Width, 2);
+  EXPECT_EQ(p.Pixels, (std::vector<std::uint8_t>{10, 20, 30, 40, 50, 60}));
+}
+
 TEST(ParsePpm, RefusesWhatItCannotRead) {
   const auto bytes = [](const std::string& s) { return std::vector<std::uint8_t>(s.begin(), s.end()); };
   for (const char* text : {"P3\n1 1\n255\n1 2 3", "P6\n2 2\n255\nabc", "P6\n1 1\n65535\n123456",
-                           "P6\n0 4\n255\n", "P6\n99999999 99999999\n255\n", "P6\n1 1\n255", "P6"}) {
+                           "P6\n0 4\n255\n", "P6\n99999999 99999999\n255\n", "P6\n1 1\n255",
+                           "P6\n1 1\n255# no line end", "P6"}) {
     SCOPED_TRACE(text);
     EXPECT_THROW(ParsePpm(bytes(text)), EPpmError);
   }
