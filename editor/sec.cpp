@@ -562,8 +562,12 @@ bool TFormSec::eventFilter(QObject* watched, QEvent* event) {
   if (watched == View->viewport() && event->type() == QEvent::Wheel) {
     auto* wheel = static_cast<QWheelEvent*>(event);
     if (wheel->modifiers() & Qt::ControlModifier) {
-      const int turn = wheel->angleDelta().y();
-      if (turn != 0) Guarded([&] { SetZoom(zoom_ + (turn > 0 ? 1 : -1)); });
+      // One zoom step a notch of 120: a fine wheel or a touchpad sends a
+      // notch in parts, which would otherwise zoom a step each.
+      wheelTurn_ += wheel->angleDelta().y();
+      const int notches = wheelTurn_ / kWheelNotch;
+      wheelTurn_ -= notches * kWheelNotch;
+      if (notches != 0) Guarded([&] { SetZoom(zoom_ + notches); });
       return true;
     }
   }

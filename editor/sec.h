@@ -144,6 +144,9 @@ class TFormSec : public QWidget {
   bool centred_ = false;
   bool closed_ = false;
   bool modifiedMark_ = false;
+  // The part of a wheel notch turned with Ctrl that has not zoomed yet.
+  static constexpr int kWheelNotch = 120;
+  int wheelTurn_ = 0;
   // The drag in progress: the shape, the point of the shape that was
   // pressed, and where the shape stood when the drag began (picture pixels).
   TShape* dragShape_ = nullptr;

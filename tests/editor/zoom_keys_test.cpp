@@ -128,6 +128,15 @@ TEST_F(ZoomKeysTest, CtrlWheelZoomsAndTheZoomIsKeptInTheIni) {
   wheel(120, {});  // a plain turn scrolls, it does not zoom
   EXPECT_EQ(sec->Zoom(), 2);
   EXPECT_EQ(IniFile().ReadInteger("Options", "Zoom", 0), 2);
+  // A fine wheel or a touchpad sends a notch of 120 in parts: one step a notch.
+  for (int i = 0; i < 4; ++i) wheel(30, Qt::ControlModifier);
+  EXPECT_EQ(sec->Zoom(), 3);
+  wheel(60, Qt::ControlModifier);
+  wheel(-60, Qt::ControlModifier);
+  wheel(-90, Qt::ControlModifier);
+  EXPECT_EQ(sec->Zoom(), 3);
+  wheel(-30, Qt::ControlModifier);
+  EXPECT_EQ(sec->Zoom(), 2);
   for (int i = 0; i < 10; ++i) wheel(120, Qt::ControlModifier);
   EXPECT_EQ(sec->Zoom(), 8);
 
