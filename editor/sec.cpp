@@ -246,15 +246,14 @@ void TFormSec::LayOut() {
   }
   View->setGeometry(QRect(QPoint(0, 0), client));
   SetEditorClientSize(this, client);
-  // A frame that grew past the room's edge comes back inside it.
-  if (mdi && frame != this) {
-    const QSize room = Room();
-    frame->move(std::min(frame->x(), std::max(0, room.width() - frame->width())),
-                std::min(frame->y(), std::max(0, room.height() - frame->height())));
-  }
-  // The navigator opens beside the window as it then is: a picture that
-  // opens zoomed fills the whole area until the navigator has taken its
-  // column, so the navigator would be left past the area's edge.
+  // At 1x both windows keep the places they were given. Zoomed, a frame
+  // that grew past the room's edge comes back inside it, and the navigator
+  // follows it: a picture that opens zoomed fills the whole area until the
+  // navigator has taken its column, so the navigator opened past the edge.
+  if (zoom_ == 1 || !mdi || frame == this) return;
+  const QSize room = Room();
+  frame->move(std::min(frame->x(), std::max(0, room.width() - frame->width())),
+              std::min(frame->y(), std::max(0, room.height() - frame->height())));
   if (frame->geometry() != framePlace) PlaceNavigatorBeside();
 }
 

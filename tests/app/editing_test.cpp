@@ -244,6 +244,24 @@ TEST_F(EditingTest, ViewMenuZoomsAndTheNavigatorStaysBeside) {
   EXPECT_EQ(Sec()->Image1->size(), QSize(1280, 960));
 }
 
+// At 1x the windows stand where they always stood, even in the main
+// window's first, small size: the mask window centred, the navigator beside
+// it and centred on its height.
+TEST_F(EditingTest, AtActualSizeTheWindowsKeepTheirPlacesInASmallArea) {
+  main.resize(672, 525);
+  QCoreApplication::processEvents();
+  LoadBandedPicture();
+  ASSERT_EQ(Sec()->Zoom(), 1);
+  const QWidget* frame = EditorFrame(Sec());
+  const QWidget* navigator = EditorFrame(Nav());
+  const QSize room = main.MdiArea()->viewport()->size();
+  ASSERT_LT(room.width() - frame->width(), 2 * (navigator->width() + 10));
+  EXPECT_EQ(frame->pos(), QPoint(std::max(0, (room.width() - frame->width()) / 2),
+                                 std::max(0, (room.height() - frame->height()) / 2)));
+  EXPECT_EQ(navigator->pos(), QPoint(frame->x() + frame->width() + 10,
+                                     frame->y() + (frame->height() - navigator->height()) / 2));
+}
+
 // A picture that opens at a kept zoom above 1x: the navigator, placed as it
 // opens beside a window that then still filled the area, stands beside the
 // fitted window again, in sight.
