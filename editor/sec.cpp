@@ -101,6 +101,8 @@ TFormSec::TFormSec(EditorHost& host, QWidget* parent) : QWidget(parent), host_(h
   View->setFrameShape(QFrame::NoFrame);
   View->setFocusPolicy(Qt::NoFocus);  // the arrow keys are the element's
   View->viewport()->installEventFilter(this);
+  // A zoomed window is fitted to the area again when the area changes size.
+  if (QMdiArea* mdi = host_.MdiArea()) mdi->viewport()->installEventFilter(this);
   canvas_ = new QWidget;
   canvas_->setObjectName("PictureArea");
   View->setWidget(canvas_);
@@ -558,6 +560,11 @@ void TFormSec::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TFormSec::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize && zoom_ > 1 && host_.MdiArea() &&
+      watched == host_.MdiArea()->viewport()) {
+    Guarded([this] { LayOut(); });
+    return false;
+  }
   if (watched == View->viewport() && event->type() == QEvent::Wheel) {
     auto* wheel = static_cast<QWheelEvent*>(event);
     if (wheel->modifiers() & Qt::ControlModifier) {

@@ -105,7 +105,8 @@ class TFormSec : public QWidget {
   // The arrow keys step the selected element (Shift: ten steps); Escape
   // ends a drag where it began.
   void keyPressEvent(QKeyEvent* event) override;
-  // Ctrl and the mouse wheel over the picture zoom.
+  // Ctrl and the mouse wheel over the picture zoom; a zoomed window is
+  // fitted again when the area changes size.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

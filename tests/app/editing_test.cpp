@@ -244,6 +244,28 @@ TEST_F(EditingTest, ViewMenuZoomsAndTheNavigatorStaysBeside) {
   EXPECT_EQ(Sec()->Image1->size(), QSize(1280, 960));
 }
 
+// Zoomed, the mask window follows the area when the main window is made
+// smaller or larger: it still fits beside the navigator, and scrolls.
+TEST_F(EditingTest, AZoomedWindowFollowsTheAreaWhenTheMainWindowIsResized) {
+  for (int i = 0; i < 2; ++i) QTest::keyClick(&main, Qt::Key_Equal, Qt::ControlModifier);
+  ASSERT_EQ(Sec()->Zoom(), 3);
+  const QWidget* frame = EditorFrame(Sec());
+  const QWidget* navigator = EditorFrame(Nav());
+  const int wide = frame->width();
+  main.resize(900, 650);
+  QCoreApplication::processEvents();
+  const QRect area = main.MdiArea()->viewport()->rect();
+  EXPECT_TRUE(area.contains(frame->geometry()));
+  EXPECT_TRUE(area.contains(navigator->geometry()));
+  EXPECT_LT(frame->width(), wide);
+  main.resize(1200, 800);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(frame->width(), wide);
+  EXPECT_EQ(navigator->x(), frame->x() + frame->width() + 10);
+  EXPECT_EQ(Sec()->PicturePlace(S("vlxled1")).topLeft(),
+            QPoint(Mask().LedPos[1].X, Mask().LedPos[1].Y));
+}
+
 // At 1x the windows stand where they always stood, even in the main
 // window's first, small size: the mask window centred, the navigator beside
 // it and centred on its height.
