@@ -38,7 +38,7 @@ const DemoRect kItems[kItemCount] = {
 };
 
 // LED lamps, each the size of its item (LedSizeItem).
-const TMaskPoint kLeds[kLedCount] = {
+const MaskPoint kLeds[kLedCount] = {
     {238, 432}, {262, 432}, {286, 432}, {310, 432}, {334, 432}, {358, 432}, {382, 432},  // 1-7 aids
     {109, 392},                                                                         // 8 gear, in the rev counter
     {509, 396},                                                                         // 9 suggested gear, in the speedometer
@@ -293,7 +293,7 @@ void DrawLcd(Canvas& c, const CockpitMask& mask) {
   }
 }
 
-DemoRect Rect(const TMaskPoint& at, const TMaskSize& size) { return {at.X, at.Y, size.Width, size.Height}; }
+DemoRect Rect(const MaskPoint& at, const MaskSize& size) { return {at.X, at.Y, size.Width, size.Height}; }
 
 // What an item's display shows, small, when there is room inside its rim.
 struct ItemFace {

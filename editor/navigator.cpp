@@ -377,7 +377,7 @@ void TFormNavigator::ComboBoxLCDChange() {
   if (i <= 0) return;
   host_.SetStatusPanel(1, "LCDText : " + ComboBoxLCD->currentText());
   const CockpitMask& mask = Mask();
-  const TLcdPos pos = mask.LcdPos[static_cast<std::size_t>(i)];
+  const LcdEntry pos = mask.LcdPos[static_cast<std::size_t>(i)];
   SEditX->SetValue(pos.X);
   SEditDX->SetValue(pos.DX);
   SEditY->SetValue(pos.Y);
@@ -392,7 +392,7 @@ void TFormNavigator::ComboBoxLCDChange() {
 void TFormNavigator::ComboBoxVLXChange() {
   const int n = Entry(ComboBoxVLX);
   if (n <= 0) return;
-  const TMaskPoint pos = Mask().LedPos[static_cast<std::size_t>(n)];
+  const MaskPoint pos = Mask().LedPos[static_cast<std::size_t>(n)];
   SEditX->SetValue(pos.X);
   SEditY->SetValue(pos.Y);
   SEditDX->SetValue(0);
@@ -406,8 +406,8 @@ void TFormNavigator::ComboBoxStringLCDChange() {
   const int n = Entry(ComboBoxStringLCD);
   if (n <= 0) return;
   const CockpitMask& mask = Mask();
-  const TMaskPoint pos = mask.ItemPos[static_cast<std::size_t>(n)];
-  const TMaskSize size = mask.ItemSize[static_cast<std::size_t>(n)];
+  const MaskPoint pos = mask.ItemPos[static_cast<std::size_t>(n)];
+  const MaskSize size = mask.ItemSize[static_cast<std::size_t>(n)];
   SEditX->SetValue(pos.X);
   SEditY->SetValue(pos.Y);
   SEditDX->SetValue(0);
@@ -525,7 +525,7 @@ void TFormNavigator::StepByKeys(int dx, int dy, int count) {
 // The carries compare with the ends exactly: a DX of 6 read from the game
 // steps to 7 and carries nothing.
 void TFormNavigator::SBLeftClick() {
-  Step("x", [](TLcdPos& p) {
+  Step("x", [](LcdEntry& p) {
     if (p.DX == 0) {
       p.X -= 1;
       p.DX = 4;
@@ -536,7 +536,7 @@ void TFormNavigator::SBLeftClick() {
 }
 
 void TFormNavigator::SBRightClick() {
-  Step("x", [](TLcdPos& p) {
+  Step("x", [](LcdEntry& p) {
     if (p.DX == 4) {
       p.X += 1;
       p.DX = 0;
@@ -548,7 +548,7 @@ void TFormNavigator::SBRightClick() {
 
 // Screen y grows downward: "down" lowers Y and moves the element up.
 void TFormNavigator::SBDownClick() {
-  Step("y", [](TLcdPos& p) {
+  Step("y", [](LcdEntry& p) {
     if (p.DY == 0) {
       p.Y -= 1;
       p.DY = 7;
@@ -559,7 +559,7 @@ void TFormNavigator::SBDownClick() {
 }
 
 void TFormNavigator::SBUpClick() {
-  Step("y", [](TLcdPos& p) {
+  Step("y", [](LcdEntry& p) {
     if (p.DY == 7) {
       p.Y += 1;
       p.DY = 0;
@@ -569,17 +569,17 @@ void TFormNavigator::SBUpClick() {
   }, 0, +1);
 }
 
-void TFormNavigator::SEditXTopClick() { Step("x", [](TLcdPos& p) { p.X += 1; }, +1, 0); }
-void TFormNavigator::SEditXBottomClick() { Step("x", [](TLcdPos& p) { p.X -= 1; }, -1, 0); }
-void TFormNavigator::SEditYTopClick() { Step("y", [](TLcdPos& p) { p.Y += 1; }, 0, +1); }
-void TFormNavigator::SEditYBottomClick() { Step("y", [](TLcdPos& p) { p.Y -= 1; }, 0, -1); }
+void TFormNavigator::SEditXTopClick() { Step("x", [](LcdEntry& p) { p.X += 1; }, +1, 0); }
+void TFormNavigator::SEditXBottomClick() { Step("x", [](LcdEntry& p) { p.X -= 1; }, -1, 0); }
+void TFormNavigator::SEditYTopClick() { Step("y", [](LcdEntry& p) { p.Y += 1; }, 0, +1); }
+void TFormNavigator::SEditYBottomClick() { Step("y", [](LcdEntry& p) { p.Y -= 1; }, 0, -1); }
 
 // The size steps act on the entry chosen in the item list; its outline is
 // placed from the mask by the list handler.
 void TFormNavigator::SizeStep(int dWidth, int dHeight) {
   const int n = Entry(ComboBoxStringLCD);
   if (n <= 0) return;
-  const TMaskSize size = Mask().ItemSize[static_cast<std::size_t>(n)];
+  const MaskSize size = Mask().ItemSize[static_cast<std::size_t>(n)];
   if ((dWidth < 0 && size.Width <= 0) || (dHeight < 0 && size.Height <= 0)) return;
   // Every size step is an undo step of its own.
   Editor().Step({ElementKind::Item, n}, QString(), "Resize",

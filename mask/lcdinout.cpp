@@ -205,7 +205,7 @@ const OneBased<int, kLedCount> LedSizeItem = {{{
 
 void NormaliseLcdPos(CockpitMask& mask) {
   for (std::size_t n = 1; n <= kLcdCount; ++n) {
-    TLcdPos& pos = mask.LcdPos[n];
+    LcdEntry& pos = mask.LcdPos[n];
     const std::int32_t q = pos.DY / 8;  // truncates toward zero: a negative DY stays
     if (q > 0) {
       pos.Y += q;
@@ -236,15 +236,15 @@ long long FloorDiv(long long a, long long b) {
 
 }  // namespace
 
-int LcdMarkerLeft(const TLcdPos& pos) { return 10 * pos.X + 2 * pos.DX; }
+int LcdMarkerLeft(const LcdEntry& pos) { return 10 * pos.X + 2 * pos.DX; }
 
-int LcdMarkerTop(const TLcdPos& pos, int lcdShift) {
+int LcdMarkerTop(const LcdEntry& pos, int lcdShift) {
   const long long lines = 8LL * (pos.Y - 15) + pos.DY;
   return static_cast<int>(MarkerTopOfBracket(BracketOfLines(lines, lcdShift)));
 }
 
-TLcdPos LcdMarkerFromDrop(int left, int top, int lcdShift) {
-  TLcdPos pos;
+LcdEntry LcdMarkerFromDrop(int left, int top, int lcdShift) {
+  LcdEntry pos;
   // Horizontal: whole columns, then the remainder (sign of left) in fine
   // columns of 2 pixels, halves rounded to even so 0..9 give 0,0,1,2,2,2,3,4,4,4.
   pos.X = left / 10;
@@ -276,7 +276,7 @@ TLcdPos LcdMarkerFromDrop(int left, int top, int lcdShift) {
 // ---------------------------------------------------------------------------
 // The GP2.EXE layout.
 
-const OneBased<TLcdOffsets, kLcdCount> LcdOffsets = {{{
+const OneBased<LcdEntryOffsets, kLcdCount> LcdOffsets = {{{
     {0xE5486, 0xE5494, 0xE548D, 0xE549B},  // 1
     {0x15D45A, 0x15D45C, 0x15D452, 0x15D453},  // 2
     {0xE54D5, 0xE54E3, 0xE54DC, 0xE54EA},  // 3
@@ -441,8 +441,8 @@ const OneBased<std::uint32_t, 8> LedColourOffsets = {
 
 namespace {
 
-OneBased<TPointOffsets, kLedCount> LedTable(std::uint32_t base) {
-  OneBased<TPointOffsets, kLedCount> table;
+OneBased<PointOffsets, kLedCount> LedTable(std::uint32_t base) {
+  OneBased<PointOffsets, kLedCount> table;
   for (std::uint32_t n = 1; n <= kLedCount; ++n) {
     const std::uint32_t record = n <= 29 ? n - 1 : n + 2;  // records 30..32 are unused
     table[n] = {base + 8 * record, base + 4 + 8 * record};
@@ -450,20 +450,20 @@ OneBased<TPointOffsets, kLedCount> LedTable(std::uint32_t base) {
   return table;
 }
 
-OneBased<TPointOffsets, kItemCount> ItemPosTable(std::uint32_t base) {
-  OneBased<TPointOffsets, kItemCount> table;
+OneBased<PointOffsets, kItemCount> ItemPosTable(std::uint32_t base) {
+  OneBased<PointOffsets, kItemCount> table;
   for (std::uint32_t n = 1; n <= kItemCount; ++n) table[n] = {base + 32 * (n - 1), base + 4 + 32 * (n - 1)};
   return table;
 }
 
-OneBased<TSizeOffsets, kItemCount> ItemSizeTable(std::uint32_t base) {
-  OneBased<TSizeOffsets, kItemCount> table;
+OneBased<SizeOffsets, kItemCount> ItemSizeTable(std::uint32_t base) {
+  OneBased<SizeOffsets, kItemCount> table;
   for (std::uint32_t n = 1; n <= kItemCount; ++n) table[n] = {base + 32 * (n - 1), base + 4 + 32 * (n - 1)};
   return table;
 }
 
-OneBased<TPointOffsets, kVlxLedCount> VlxTable() {
-  OneBased<TPointOffsets, kVlxLedCount> table;
+OneBased<PointOffsets, kVlxLedCount> VlxTable() {
+  OneBased<PointOffsets, kVlxLedCount> table;
   for (std::uint32_t n = 1; n <= kVlxLedCount; ++n) table[n] = {244 + 8 * (n - 1), 248 + 8 * (n - 1)};
   return table;
 }
@@ -471,13 +471,13 @@ OneBased<TPointOffsets, kVlxLedCount> VlxTable() {
 }  // namespace
 
 // The second set lies 504h bytes below the main set.
-const OneBased<TPointOffsets, kLedCount> LedOffsets = LedTable(0x139C7C);
-const OneBased<TPointOffsets, kLedCount> LedOffsets2 = LedTable(0x139778);
-const OneBased<TSizeOffsets, kItemCount> ItemSizeOffsets = ItemSizeTable(0x1399CC);
-const OneBased<TSizeOffsets, kItemCount> ItemSizeOffsets2 = ItemSizeTable(0x1394C8);
-const OneBased<TPointOffsets, kItemCount> ItemPosOffsets = ItemPosTable(0x1399BC);
-const OneBased<TPointOffsets, kItemCount> ItemPosOffsets2 = ItemPosTable(0x1394B8);
-const OneBased<TPointOffsets, kVlxLedCount> VlxLedOffsets = VlxTable();
+const OneBased<PointOffsets, kLedCount> LedOffsets = LedTable(0x139C7C);
+const OneBased<PointOffsets, kLedCount> LedOffsets2 = LedTable(0x139778);
+const OneBased<SizeOffsets, kItemCount> ItemSizeOffsets = ItemSizeTable(0x1399CC);
+const OneBased<SizeOffsets, kItemCount> ItemSizeOffsets2 = ItemSizeTable(0x1394C8);
+const OneBased<PointOffsets, kItemCount> ItemPosOffsets = ItemPosTable(0x1399BC);
+const OneBased<PointOffsets, kItemCount> ItemPosOffsets2 = ItemPosTable(0x1394B8);
+const OneBased<PointOffsets, kVlxLedCount> VlxLedOffsets = VlxTable();
 
 // ---------------------------------------------------------------------------
 // The mask order.
@@ -501,7 +501,7 @@ void WalkMask(M& mask, Visit&& visit) {
   visit(mask.LcdShift, kByte, LcdShiftOffset, MaskSlot{"LcdShift", 0, nullptr});
   for (int n = 1; n <= int(kLcdCount); ++n) {
     auto& pos = mask.LcdPos[n];
-    const TLcdOffsets& at = LcdOffsets[n];
+    const LcdEntryOffsets& at = LcdOffsets[n];
     visit(pos.X, kByte, at.X, MaskSlot{"LcdPos", n, "X"});
     visit(pos.DX, kByte, at.DX, MaskSlot{"LcdPos", n, "DX"});
     visit(pos.Y, kByte, at.Y, MaskSlot{"LcdPos", n, "Y"});

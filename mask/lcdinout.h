@@ -17,17 +17,17 @@ struct OneBased {
   bool operator==(const OneBased&) const = default;
 };
 
-struct TLcdPos {
+struct LcdEntry {
   std::int32_t X = 0, DX = 0, Y = 0, DY = 0;
-  bool operator==(const TLcdPos&) const = default;
+  bool operator==(const LcdEntry&) const = default;
 };
-struct TMaskPoint {
+struct MaskPoint {
   std::int32_t X = 0, Y = 0;
-  bool operator==(const TMaskPoint&) const = default;
+  bool operator==(const MaskPoint&) const = default;
 };
-struct TMaskSize {
+struct MaskSize {
   std::int32_t Width = 0, Height = 0;
-  bool operator==(const TMaskSize&) const = default;
+  bool operator==(const MaskSize&) const = default;
 };
 
 inline constexpr std::size_t kLcdCount = 155;
@@ -40,15 +40,15 @@ inline constexpr std::size_t kMaskValueCount = 969;
 // only the stored width (byte or word) cuts it when written out.
 struct CockpitMask {
   std::int32_t LcdShift = 0;
-  OneBased<TLcdPos, kLcdCount> LcdPos;
+  OneBased<LcdEntry, kLcdCount> LcdPos;
   OneBased<std::int32_t, 4> AuxWords;
-  OneBased<TMaskPoint, kLedCount> LedPos;
+  OneBased<MaskPoint, kLedCount> LedPos;
   OneBased<std::int32_t, 4> AuxBytes;
-  OneBased<TMaskPoint, kLedCount> LedPos2;
-  OneBased<TMaskSize, kItemCount> ItemSize;
-  OneBased<TMaskSize, kItemCount> ItemSize2;
-  OneBased<TMaskPoint, kItemCount> ItemPos;
-  OneBased<TMaskPoint, kItemCount> ItemPos2;
+  OneBased<MaskPoint, kLedCount> LedPos2;
+  OneBased<MaskSize, kItemCount> ItemSize;
+  OneBased<MaskSize, kItemCount> ItemSize2;
+  OneBased<MaskPoint, kItemCount> ItemPos;
+  OneBased<MaskPoint, kItemCount> ItemPos2;
   OneBased<std::int32_t, 8> LedColours;
   bool operator==(const CockpitMask&) const = default;
 };
@@ -66,12 +66,12 @@ void NormaliseLcdPos(CockpitMask& mask);
 void NormaliseLcdPos();
 
 // Where the LCD text marker stands on the 640x480 picture.
-int LcdMarkerLeft(const TLcdPos& pos);
-int LcdMarkerTop(const TLcdPos& pos, int lcdShift);
+int LcdMarkerLeft(const LcdEntry& pos);
+int LcdMarkerTop(const LcdEntry& pos, int lcdShift);
 // The entry a marker dropped with its top-left corner at (left, top) stands
 // for: the exact inverse of the placement where one exists, else the nearest
 // placed line (DY 0..7), ties going to the smaller top.
-TLcdPos LcdMarkerFromDrop(int left, int top, int lcdShift);
+LcdEntry LcdMarkerFromDrop(int left, int top, int lcdShift);
 
 // One value of the mask order, with its stored width and GP2.EXE offset.
 struct MaskValue {
@@ -86,33 +86,33 @@ void ForEachMaskValue(CockpitMask& mask, const std::function<void(const MaskValu
 // ---------------------------------------------------------------------------
 // Where each value lives in GP2.EXE (byte offsets from the start of the file).
 
-struct TLcdOffsets {
+struct LcdEntryOffsets {
   std::uint32_t X, DX, Y, DY;
 };
-struct TPointOffsets {
+struct PointOffsets {
   std::uint32_t X, Y;
 };
-struct TSizeOffsets {
+struct SizeOffsets {
   std::uint32_t Width, Height;
 };
 
 inline constexpr std::uint32_t LcdShiftOffset = 0xEA3A2;
 // The LCD text positions follow no rule; several entries share bytes.
-extern const OneBased<TLcdOffsets, kLcdCount> LcdOffsets;
+extern const OneBased<LcdEntryOffsets, kLcdCount> LcdOffsets;
 extern const OneBased<std::uint32_t, 4> AuxWordOffsets;
 // LED records are 8 bytes; records 30 to 32 are unused, so LED 30 takes record 33.
-extern const OneBased<TPointOffsets, kLedCount> LedOffsets;
+extern const OneBased<PointOffsets, kLedCount> LedOffsets;
 extern const OneBased<std::uint32_t, 4> AuxByteOffsets;
-extern const OneBased<TPointOffsets, kLedCount> LedOffsets2;
+extern const OneBased<PointOffsets, kLedCount> LedOffsets2;
 // Item records are 32 bytes: X +0, Y +4, Width +16, Height +20.
-extern const OneBased<TSizeOffsets, kItemCount> ItemSizeOffsets;
-extern const OneBased<TSizeOffsets, kItemCount> ItemSizeOffsets2;
-extern const OneBased<TPointOffsets, kItemCount> ItemPosOffsets;
-extern const OneBased<TPointOffsets, kItemCount> ItemPosOffsets2;
+extern const OneBased<SizeOffsets, kItemCount> ItemSizeOffsets;
+extern const OneBased<SizeOffsets, kItemCount> ItemSizeOffsets2;
+extern const OneBased<PointOffsets, kItemCount> ItemPosOffsets;
+extern const OneBased<PointOffsets, kItemCount> ItemPosOffsets2;
 // RPM rows 4, 3, 2, 1, then warning LEDs 1, 2, 3, 4.
 extern const OneBased<std::uint32_t, 8> LedColourOffsets;
 // The 29 LED places in a VLX file: 8-byte records from offset 244, X at +0, Y at +4.
-extern const OneBased<TPointOffsets, kVlxLedCount> VlxLedOffsets;
+extern const OneBased<PointOffsets, kVlxLedCount> VlxLedOffsets;
 
 // The smallest file that holds every mask offset; a shorter file cannot be GP2.EXE.
 std::uint64_t Gp2ExeRequiredSize();

@@ -87,7 +87,7 @@ TEST_F(CommandsTest, LoadMaskFromLcdFilePlacesEveryOutlineAndSelectsLcdTextOne) 
   EXPECT_EQ(nav->ComboBoxVLX->currentIndex(), 0);
   EXPECT_EQ(nav->ComboBoxStringLCD->currentIndex(), 0);
   EXPECT_EQ(main.FormSec()->SelectedShape(), S("LCDText"));
-  const TLcdPos first = OtherMask().LcdPos[1];
+  const LcdEntry first = OtherMask().LcdPos[1];
   EXPECT_EQ(S("LCDText")->pos(),
             QPoint(LcdMarkerLeft(first), LcdMarkerTop(first, OtherMask().LcdShift)));
 }

@@ -68,7 +68,7 @@ TEST_F(DemoTest, OpensTheDemoPictureWithEveryOutlineOnItsDrawnElement) {
               QRect(demo.ItemPos[n].X, demo.ItemPos[n].Y, demo.ItemSize[n].Width, demo.ItemSize[n].Height))
         << ItemNames[n];
   for (std::size_t n = 1; n <= kLedCount; ++n) {
-    const TMaskSize& size = demo.ItemSize[static_cast<std::size_t>(LedSizeItem[n])];
+    const MaskSize& size = demo.ItemSize[static_cast<std::size_t>(LedSizeItem[n])];
     EXPECT_EQ(sec->Shape(QString("vlxled%1").arg(n))->geometry(),
               QRect(demo.LedPos[n].X, demo.LedPos[n].Y, size.Width, size.Height))
         << LedNames[n];

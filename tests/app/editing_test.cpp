@@ -74,9 +74,9 @@ TEST_F(EditingTest, EditMenuSitsBetweenFileAndOptionsWithShortcuts) {
 
 TEST_F(EditingTest, UndoAndRedoADrag) {
   TShape* led = S("vlxled1");
-  const TMaskPoint start = Mask().LedPos[1];
+  const MaskPoint start = Mask().LedPos[1];
   Drag(led, {2, 2}, {40, 25});
-  const TMaskPoint dropped{start.X + 40, start.Y + 25};
+  const MaskPoint dropped{start.X + 40, start.Y + 25};
   ASSERT_EQ(Mask().LedPos[1], dropped);
   EXPECT_EQ(main.Undo1->text(), "&Undo Move Aid 1 LED");
   EXPECT_EQ(Caption(), PictureCaption() + " *");
@@ -123,7 +123,7 @@ TEST_F(EditingTest, ARunOfStepsIsOneUndoStepAndASizeStepIsItsOwn) {
   main.Undo1->trigger();
   EXPECT_EQ(Mask().ItemSize[7], start.ItemSize[7]);
   main.Undo1->trigger();
-  EXPECT_EQ(Mask().ItemPos[7], (TMaskPoint{start.ItemPos[7].X + 3, start.ItemPos[7].Y}));
+  EXPECT_EQ(Mask().ItemPos[7], (MaskPoint{start.ItemPos[7].X + 3, start.ItemPos[7].Y}));
   main.Undo1->trigger();
   EXPECT_EQ(Mask(), start);
   EXPECT_EQ(S("Shape_size_7")->geometry(),
@@ -333,7 +333,7 @@ TEST_F(EditingTest, UnsavedEditsAreNeverLostSilently) {
       }
       if (!Sec()) LoadBandedPicture();
       Drag(S("vlxled2"), {1, 1}, {20, 4});
-      const TMaskPoint edited = Mask().LedPos[2];
+      const MaskPoint edited = Mask().LedPos[2];
       ASSERT_NE(edited, KnownMask().LedPos[2]);
       const QPointer<TFormSec> before = Sec();
       const std::string saved = File("answer.lcd");

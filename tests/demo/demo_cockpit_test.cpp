@@ -27,7 +27,7 @@ std::vector<Box> ItemAndLedBoxes(const CockpitMask& mask) {
     boxes.push_back({std::string("item ") + ItemNames[n],
                      {mask.ItemPos[n].X, mask.ItemPos[n].Y, mask.ItemSize[n].Width, mask.ItemSize[n].Height}});
   for (std::size_t n = 1; n <= kLedCount; ++n) {
-    const TMaskSize& size = mask.ItemSize[static_cast<std::size_t>(LedSizeItem[n])];
+    const MaskSize& size = mask.ItemSize[static_cast<std::size_t>(LedSizeItem[n])];
     boxes.push_back({std::string("LED ") + LedNames[n], {mask.LedPos[n].X, mask.LedPos[n].Y, size.Width, size.Height}});
   }
   return boxes;

@@ -299,9 +299,9 @@ QWidget* ButtonOf(TFormNavigator* nav, Control c) {
 TEST_F(EditorTest, LcdStepsCarryAtTheirEndsExactly) {
   struct Case {
     const char* what;
-    TLcdPos from;
+    LcdEntry from;
     Control control;
-    TLcdPos to;
+    LcdEntry to;
   };
   const Case cases[] = {
       {"right carries at DX 4", {20, 4, 18, 3}, Control::SBRight, {21, 0, 18, 3}},
@@ -366,9 +366,9 @@ TEST_F(EditorTest, ItemAndLedStepsMoveOnePixel) {
     TShape* shape = kind == 1 ? S("vlxled15") : S("Shape_size_7");
     for (const Case& c : cases) {
       SCOPED_TRACE(::testing::Message() << "kind " << kind << " dx " << c.dx << " dy " << c.dy);
-      const TMaskPoint before = kind == 1 ? Mask().LedPos[15] : Mask().ItemPos[7];
+      const MaskPoint before = kind == 1 ? Mask().LedPos[15] : Mask().ItemPos[7];
       ClickButton(ButtonOf(nav, c.control));
-      const TMaskPoint after = kind == 1 ? Mask().LedPos[15] : Mask().ItemPos[7];
+      const MaskPoint after = kind == 1 ? Mask().LedPos[15] : Mask().ItemPos[7];
       EXPECT_EQ(after.X, before.X + c.dx);
       EXPECT_EQ(after.Y, before.Y + c.dy);
       EXPECT_EQ(shape->pos(), QPoint(after.X, after.Y));
@@ -452,7 +452,7 @@ TEST_F(EditorTest, SizeStepsStopAtZero) {
   EXPECT_EQ(nav->SEditW->Value(), 0);
   ClickButton(nav->SEditW->TopButton());
   ClickButton(nav->SEditW->TopButton());
-  EXPECT_EQ(Mask().ItemSize[4], (TMaskSize{2, 1}));
+  EXPECT_EQ(Mask().ItemSize[4], (MaskSize{2, 1}));
   EXPECT_EQ(S("Shape_size_4")->size(), QSize(2, 1));
   EXPECT_EQ(S("vlxled14")->size(), QSize(2, 1));
   // Position steps leave the size alone.
@@ -467,6 +467,6 @@ TEST_F(EditorTest, NavigatorClosedAloneClearsItsReference) {
   EXPECT_TRUE(frame.isNull());
   // The mask window goes on without it.
   Drag(S("vlxled5"), {1, 1}, {QPoint(201, 201)});
-  EXPECT_EQ(Mask().LedPos[5], (TMaskPoint{200, 200}));
+  EXPECT_EQ(Mask().LedPos[5], (MaskPoint{200, 200}));
   EXPECT_EQ(host.noCockpitCalls, 0);
 }

@@ -95,7 +95,7 @@ TEST_F(EditorTest, ShapesArePlacedFromTheMaskWhenTheNavigatorOpens) {
   for (std::size_t n = 1; n <= kLedCount; ++n) {
     const QString name = "vlxled" + QString::number(n);
     SCOPED_TRACE(name.toStdString());
-    const TMaskSize size = known.ItemSize[SizeItemFromNames(n)];
+    const MaskSize size = known.ItemSize[SizeItemFromNames(n)];
     EXPECT_EQ(sec->Shape(name)->geometry(),
               QRect(known.LedPos[n].X, known.LedPos[n].Y, size.Width, size.Height));
   }
@@ -266,7 +266,7 @@ TEST_F(EditorTest, DraggingTheMarkerWritesTheEntryItCanExpress) {
   // Dropped with its corner at 55, 57: the nearest place LCD entry 1 can
   // take; the marker is redrawn there.
   Drag(marker, {10, 5}, {QPoint(50, 50), QPoint(65, 62)});
-  const TLcdPos expected = LcdMarkerFromDrop(55, 57, 0);
+  const LcdEntry expected = LcdMarkerFromDrop(55, 57, 0);
   EXPECT_EQ(Mask().LcdPos[1], expected);
   EXPECT_EQ(Mask().LcdPos[1].X, 5);
   EXPECT_EQ(Mask().LcdPos[1].DX, 2);
@@ -287,7 +287,7 @@ TEST_F(EditorTest, DroppingTheMarkerWhereItStandsKeepsItsEntry) {
   ASSERT_EQ(marker->pos(), QPoint(158, 302));
   // Away and back again: a real drag that ends on the starting place.
   Drag(marker, {4, 4}, {QPoint(200, 200), QPoint(162, 306)});
-  EXPECT_EQ(Mask().LcdPos[1], (TLcdPos{15, 4, 15, 4}));
+  EXPECT_EQ(Mask().LcdPos[1], (LcdEntry{15, 4, 15, 4}));
   EXPECT_EQ(marker->pos(), QPoint(158, 302));
 }
 
@@ -334,7 +334,7 @@ TEST_F(EditorTest, AClickSelectsAndNeverMovesAnElement) {
     EXPECT_EQ(host.panels[5], "");
   }
   EXPECT_EQ(nav->ComboBoxLCD->currentIndex(), 4);
-  EXPECT_EQ(Mask().LcdPos[5], (TLcdPos{3, 6, 40, 5}));
+  EXPECT_EQ(Mask().LcdPos[5], (LcdEntry{3, 6, 40, 5}));
 }
 
 TEST_F(EditorTest, ADropOutsideTheMaskWindowKeepsTheLastDragOverPlace) {
@@ -361,7 +361,7 @@ TEST_F(EditorTest, AStartedDragPutsAStrayShapeBackOnItsMaskPlace) {
   QTest::mousePress(Window(), Qt::LeftButton, {}, InWindow(item, {1, 1}));
   EXPECT_EQ(item->pos(), QPoint(500, 400));
   QTest::mouseRelease(Window(), Qt::LeftButton, {}, InWindowFromForm(QPoint(501, 401)));
-  EXPECT_EQ(Mask().ItemPos[3], (TMaskPoint{500, 400}));
+  EXPECT_EQ(Mask().ItemPos[3], (MaskPoint{500, 400}));
 }
 
 // --- right button and the menu -------------------------------------------
@@ -525,7 +525,7 @@ TEST_F(EditorTest, ADragWhoseReleaseWasLostEndsAtTheNextPress) {
     send(led, QEvent::MouseMove, {31, 21}, Qt::NoButton, Qt::LeftButton);
     ASSERT_EQ(led->pos(), start + QPoint(30, 20));
     Click(S("vlxled6"), c.next, {1, 1});
-    EXPECT_EQ(Mask().LedPos[5], (TMaskPoint{start.x() + 30, start.y() + 20}));
+    EXPECT_EQ(Mask().LedPos[5], (MaskPoint{start.x() + 30, start.y() + 20}));
     EXPECT_EQ(sec->SelectedShape(), S("vlxled6"));
     EXPECT_EQ(nav->ComboBoxVLX->currentIndex(), 5);
     EXPECT_EQ(Mask().LedPos[6], KnownMask().LedPos[6]);
@@ -552,7 +552,7 @@ TEST_F(EditorTest, WithoutANavigatorTheMaskWindowStillSelectsAndMoves) {
   // An item's drop goes into the mask.
   const QPoint start = item->pos();
   Drag(item, {2, 2}, {start + QPoint(52, 12)});
-  EXPECT_EQ(Mask().ItemPos[9], (TMaskPoint{start.x() + 50, start.y() + 10}));
+  EXPECT_EQ(Mask().ItemPos[9], (MaskPoint{start.x() + 50, start.y() + 10}));
   EXPECT_EQ(Mask().ItemSize[9], KnownMask().ItemSize[9]);
 
   // The marker stands for the entry chosen in the navigator; with none,

@@ -58,8 +58,8 @@ TEST_F(ZoomKeysTest, ThePictureIsShownInCrispSquaresAndTheOutlinesAtZoomedPlaces
         wrong += shown.pixel(x, y) != picture.pixel(part.x() + x / z, part.y() + y / z);
     EXPECT_EQ(wrong, 0);
 
-    const TMaskPoint at = Mask().ItemPos[6];
-    const TMaskSize size = Mask().ItemSize[6];
+    const MaskPoint at = Mask().ItemPos[6];
+    const MaskSize size = Mask().ItemSize[6];
     TShape* item = S("Shape_size_6");
     EXPECT_EQ(item->geometry(), QRect(at.X * z, at.Y * z, size.Width * z, size.Height * z));
     EXPECT_EQ(sec->PicturePlace(item), QRect(at.X, at.Y, size.Width, size.Height));
@@ -87,7 +87,7 @@ TEST_F(ZoomKeysTest, ADragWritesTheSameMaskAtEveryZoom) {
     results.push_back(Mask());
     EXPECT_EQ(Mask().LedPos[12].X, KnownMask().LedPos[12].X + 37);
     EXPECT_EQ(Mask().LedPos[12].Y, KnownMask().LedPos[12].Y - 15);
-    EXPECT_EQ(Mask().ItemPos[3], (TMaskPoint{51, 122}));
+    EXPECT_EQ(Mask().ItemPos[3], (MaskPoint{51, 122}));
     EXPECT_EQ(nav->SEditY->Value(), Mask().LcdPos[1].Y);
   }
   EXPECT_EQ(results[0], results[1]);
@@ -159,12 +159,12 @@ TEST_F(ZoomKeysTest, ArrowKeysStepTheSelectedElementAsOneUndoStep) {
     ASSERT_EQ(sec->SelectedShape(), led);
     ASSERT_EQ(QApplication::focusWidget(), sec);
     const int before = Steps();
-    const TMaskPoint start = KnownMask().LedPos[4];
+    const MaskPoint start = KnownMask().LedPos[4];
     Key(Qt::Key_Right);
     Key(Qt::Key_Right);
     Key(Qt::Key_Down, Qt::ShiftModifier);
     Key(Qt::Key_Left);
-    const TMaskPoint moved{start.X + 1, start.Y + 10};
+    const MaskPoint moved{start.X + 1, start.Y + 10};
     EXPECT_EQ(Mask().LedPos[4], moved);
     EXPECT_EQ(sec->PicturePlace(led).topLeft(), QPoint(moved.X, moved.Y));
     EXPECT_EQ(nav->SEditY->Value(), moved.Y);
@@ -181,12 +181,12 @@ TEST_F(ZoomKeysTest, ArrowKeysStepTheMarkerWithItsCarries) {
   Click(S("LCDText"), Qt::LeftButton, QPoint(0, 0));
   ASSERT_EQ(sec->SelectedShape(), S("LCDText"));
   for (int i = 0; i < 3; ++i) Key(Qt::Key_Right);
-  EXPECT_EQ(Mask().LcdPos[1], (TLcdPos{4, 0, 20, 5}));
+  EXPECT_EQ(Mask().LcdPos[1], (LcdEntry{4, 0, 20, 5}));
   Key(Qt::Key_Up, Qt::ShiftModifier);  // ten lines up: DY 5 to 0, carry, 7 to 3
-  EXPECT_EQ(Mask().LcdPos[1], (TLcdPos{4, 0, 19, 3}));
+  EXPECT_EQ(Mask().LcdPos[1], (LcdEntry{4, 0, 19, 3}));
   Key(Qt::Key_Left);
-  EXPECT_EQ(Mask().LcdPos[1], (TLcdPos{3, 4, 19, 3}));
-  const TLcdPos now = Mask().LcdPos[1];
+  EXPECT_EQ(Mask().LcdPos[1], (LcdEntry{3, 4, 19, 3}));
+  const LcdEntry now = Mask().LcdPos[1];
   EXPECT_EQ(sec->PicturePlace(S("LCDText")).topLeft(),
             QPoint(LcdMarkerLeft(now), LcdMarkerTop(now, 0)));
   EXPECT_EQ(host.panels[1], "LCDText : " + nav->ComboBoxLCD->currentText());

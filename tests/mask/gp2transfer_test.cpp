@@ -151,7 +151,7 @@ TEST_F(Gp2Transfer, ExportThenImportGivesTheMaskBack) {
   ASSERT_TRUE(LcdImport(path, back));
   EXPECT_EQ(back.LedPos[5].Y, 65535);
   EXPECT_EQ(back.AuxBytes[2], 1);
-  EXPECT_EQ(back.LcdPos[1], (TLcdPos{1, 6, 4, 1}));
+  EXPECT_EQ(back.LcdPos[1], (LcdEntry{1, 6, 4, 1}));
 }
 
 TEST_F(Gp2Transfer, FailedImportLeavesTheMaskAsItWas) {

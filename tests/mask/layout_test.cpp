@@ -43,18 +43,18 @@ TEST(MaskOrder, Walks969ValuesOnceEachInTableOrder) {
   // Number every value by its place in the walk and read the tables back.
   for (std::size_t i = 0; i < seen.size(); ++i) *seen[i] = static_cast<std::int32_t>(i);
   EXPECT_EQ(mask.LcdShift, 0);
-  EXPECT_EQ(mask.LcdPos[1], (TLcdPos{1, 2, 3, 4}));
-  EXPECT_EQ(mask.LcdPos[155], (TLcdPos{617, 618, 619, 620}));
+  EXPECT_EQ(mask.LcdPos[1], (LcdEntry{1, 2, 3, 4}));
+  EXPECT_EQ(mask.LcdPos[155], (LcdEntry{617, 618, 619, 620}));
   EXPECT_EQ(mask.AuxWords[1], 621);
   EXPECT_EQ(mask.AuxWords[4], 624);
-  EXPECT_EQ(mask.LedPos[1], (TMaskPoint{625, 626}));
-  EXPECT_EQ(mask.LedPos[39], (TMaskPoint{701, 702}));
+  EXPECT_EQ(mask.LedPos[1], (MaskPoint{625, 626}));
+  EXPECT_EQ(mask.LedPos[39], (MaskPoint{701, 702}));
   EXPECT_EQ(mask.AuxBytes[1], 703);
-  EXPECT_EQ(mask.LedPos2[1], (TMaskPoint{707, 708}));
-  EXPECT_EQ(mask.ItemSize[1], (TMaskSize{785, 786}));
-  EXPECT_EQ(mask.ItemSize2[1], (TMaskSize{829, 830}));
-  EXPECT_EQ(mask.ItemPos[1], (TMaskPoint{873, 874}));
-  EXPECT_EQ(mask.ItemPos2[22], (TMaskPoint{959, 960}));
+  EXPECT_EQ(mask.LedPos2[1], (MaskPoint{707, 708}));
+  EXPECT_EQ(mask.ItemSize[1], (MaskSize{785, 786}));
+  EXPECT_EQ(mask.ItemSize2[1], (MaskSize{829, 830}));
+  EXPECT_EQ(mask.ItemPos[1], (MaskPoint{873, 874}));
+  EXPECT_EQ(mask.ItemPos2[22], (MaskPoint{959, 960}));
   EXPECT_EQ(mask.LedColours[1], 961);
   EXPECT_EQ(mask.LedColours[8], 968);
 
@@ -154,7 +154,7 @@ TEST(Gp2Layout, LcdPositionsShareExactlyTheKnownBytes) {
   // field index 0..3 = X, DX, Y, DY; every group of entries sharing one byte.
   std::map<std::uint32_t, std::set<std::pair<int, int>>> users;
   for (int n = 1; n <= int(kLcdCount); ++n) {
-    const TLcdOffsets& o = LcdOffsets[n];
+    const LcdEntryOffsets& o = LcdOffsets[n];
     const std::uint32_t fields[4] = {o.X, o.DX, o.Y, o.DY};
     for (int f = 0; f < 4; ++f) users[fields[f]].insert({f, n});
   }
@@ -227,7 +227,7 @@ TEST(MaskNames, EachLedTakesTheSizeOfTheItemItsNameBelongsTo) {
 
 TEST(NormaliseLcdPos, CarriesWholeRowsOfDyIntoY) {
   struct Case {
-    TLcdPos in, out;
+    LcdEntry in, out;
   };
   const Case cases[] = {
       {{1, 2, 10, 8}, {1, 2, 11, 0}},  {{1, 2, 10, 15}, {1, 2, 11, 7}},
@@ -240,7 +240,7 @@ TEST(NormaliseLcdPos, CarriesWholeRowsOfDyIntoY) {
   mask.LcdPos[155] = {4, 4, 4, 9};
   NormaliseLcdPos(mask);
   for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(mask.LcdPos[i + 1], cases[i].out) << i;
-  EXPECT_EQ(mask.LcdPos[155], (TLcdPos{4, 4, 5, 1}));
+  EXPECT_EQ(mask.LcdPos[155], (LcdEntry{4, 4, 5, 1}));
 }
 
 }  // namespace

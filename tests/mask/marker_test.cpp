@@ -9,7 +9,7 @@ namespace {
 
 TEST(LcdMarker, PlacementFromTheEntryAndTheShift) {
   struct Case {
-    TLcdPos pos;
+    LcdEntry pos;
     int shift, left, top;
   };
   const Case cases[] = {
@@ -49,11 +49,11 @@ TEST(LcdMarker, DropInPlaceKeepsEveryEntryForEveryShift) {
       for (int dy = 0; dy <= 7; ++dy)
         for (int x = 0; x <= 63; ++x)
           for (int dx = 0; dx <= 4; ++dx) {
-            const TLcdPos pos{x, dx, y, dy};
+            const LcdEntry pos{x, dx, y, dy};
             const int top = LcdMarkerTop(pos, shift);
             if (top < 0 || top > 479) continue;
             ++checked;
-            const TLcdPos back = LcdMarkerFromDrop(LcdMarkerLeft(pos), top, shift);
+            const LcdEntry back = LcdMarkerFromDrop(LcdMarkerLeft(pos), top, shift);
             if (!(back == pos)) {
               if (moved++ < 5)
                 ADD_FAILURE() << "shift " << shift << " entry " << x << ',' << dx << ',' << y << ','
@@ -68,7 +68,7 @@ TEST(LcdMarker, DropInPlaceKeepsEveryEntryForEveryShift) {
 TEST(LcdMarker, DropBetweenTwoLinesTakesTheNearestLineAndTiesGoUp) {
   for (int shift : {0, 7, 14, 30}) {
     for (int top = -40; top <= 520; ++top) {
-      const TLcdPos got = LcdMarkerFromDrop(0, top, shift);
+      const LcdEntry got = LcdMarkerFromDrop(0, top, shift);
       ASSERT_GE(got.DY, 0);
       ASSERT_LE(got.DY, 7);
       // The best line by brute force over the placement.
@@ -89,10 +89,10 @@ TEST(LcdMarker, DropBetweenTwoLinesTakesTheNearestLineAndTiesGoUp) {
   // Lines 2 pixels apart with a top dropped halfway: the upper line. With
   // LcdShift 14, Y 15 DY 0 stands at 290 + trunc(2.4 * 1) = 292 and DY 1 at
   // 290 + trunc(2.4 * 2) = 294.
-  EXPECT_EQ(LcdMarkerFromDrop(0, 293, 14), (TLcdPos{0, 0, 15, 0}));
+  EXPECT_EQ(LcdMarkerFromDrop(0, 293, 14), (LcdEntry{0, 0, 15, 0}));
   // 3 pixels apart (294 then 297): one pixel off goes to the nearer line.
-  EXPECT_EQ(LcdMarkerFromDrop(0, 295, 14), (TLcdPos{0, 0, 15, 1}));
-  EXPECT_EQ(LcdMarkerFromDrop(0, 296, 14), (TLcdPos{0, 0, 15, 2}));
+  EXPECT_EQ(LcdMarkerFromDrop(0, 295, 14), (LcdEntry{0, 0, 15, 1}));
+  EXPECT_EQ(LcdMarkerFromDrop(0, 296, 14), (LcdEntry{0, 0, 15, 2}));
 }
 
 }  // namespace

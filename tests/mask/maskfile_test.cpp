@@ -75,7 +75,7 @@ TEST_F(MaskFile, SaveThenLoadGivesTheMaskBackWithoutNormalising) {
   CockpitMask back;
   ASSERT_TRUE(MaskFileLoad(dir.file("a.lcd"), back));
   EXPECT_EQ(back, mask);
-  EXPECT_EQ(back.LcdPos[7], (TLcdPos{1, 6, 3, 9}));
+  EXPECT_EQ(back.LcdPos[7], (LcdEntry{1, 6, 3, 9}));
 
   CockpitMask odd;
   odd.LedPos[2].X = -1;
@@ -98,7 +98,7 @@ TEST_F(MaskFile, LoadReadsTheFirst1313BytesOnly) {
     CockpitMask mask;
     ASSERT_TRUE(MaskFileLoad(dir.file("a.lcd"), mask));
     EXPECT_EQ(mask.LcdShift, 0);
-    EXPECT_EQ(mask.LcdPos[1], (TLcdPos{1, 2, 3, 4}));
+    EXPECT_EQ(mask.LcdPos[1], (LcdEntry{1, 2, 3, 4}));
     EXPECT_EQ(mask.LedColours[8], (1311 & 0xFF) | ((1312 & 0xFF) << 8));
   }
 }
@@ -205,9 +205,9 @@ TEST_F(MaskFile, VlxImportTakesTheFirst29LedPlaces) {
   const CockpitMask old = mask;
   ASSERT_TRUE(VlxFileImport(dir.file("a.vlx"), mask));
   EXPECT_TRUE(sink.messages.empty());
-  EXPECT_EQ(mask.LedPos[1], (TMaskPoint{300, 200}));
+  EXPECT_EQ(mask.LedPos[1], (MaskPoint{300, 200}));
   EXPECT_EQ(mask.LedPos[6].X, 65535);
-  EXPECT_EQ(mask.LedPos[29], (TMaskPoint{17, 4242}));
+  EXPECT_EQ(mask.LedPos[29], (MaskPoint{17, 4242}));
   for (std::size_t n = 2; n <= 28; ++n) {
     const std::size_t at = 244 + 8 * (n - 1);
     EXPECT_EQ(mask.LedPos[n].X, bytes[at] | (bytes[at + 1] << 8)) << n;
