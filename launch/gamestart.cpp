@@ -8,17 +8,6 @@
 #include "platform/fileio.h"
 #include "platform/paths.h"
 
-bool IsDosExecutable(const std::string& file) {
-  try {
-    ByteFile exe(file, ByteFile::Mode::Read);
-    std::uint8_t signature[2] = {};
-    exe.Read(signature, sizeof signature);
-    return signature[0] == 'M' && signature[1] == 'Z';
-  } catch (const EInOutError&) {
-    return false;  // the launcher reports a file it cannot start itself
-  }
-}
-
 namespace {
 
 bool Executable(const std::string& file) {
@@ -46,7 +35,8 @@ bool ProgramExists(const std::string& program) {
 GameStart PlanGameStart(const std::string& gp2, const std::string& dosbox) {
   GameStart start;
   start.folder = FolderPart(gp2);
-  if (!IsDosExecutable(gp2)) {
+  // A file that cannot be read is started as it is: the launcher reports it.
+  if (!BeginsWithDosSignature(gp2)) {
     start.program = gp2;
     return start;
   }

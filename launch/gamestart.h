@@ -20,9 +20,6 @@ struct GameStart {
 // key, where empty means "dosbox" on PATH.
 GameStart PlanGameStart(const std::string& gp2, const std::string& dosbox);
 
-// True when `file` can be read and its first two bytes are "MZ".
-bool IsDosExecutable(const std::string& file);
-
 // True when `program` names a file that can be executed: a name with a '/'
 // as it is, a bare name in one of the folders of PATH.
 bool ProgramExists(const std::string& program);
