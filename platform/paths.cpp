@@ -76,11 +76,9 @@ std::string JoinToConfiguredFolder(const std::string& folder, const std::string&
 }
 
 std::string FindGameFile(const std::string& configured) {
+  // The folder part ends in its separator, so only the file name is looked up.
   const std::string folder = FolderPart(configured);
-  const std::string file = configured.substr(folder.size());
-  if (file.empty() || Exists(configured)) return configured;
-  const std::string match = MatchInFolder(folder, file);
-  return match.empty() ? configured : folder + match;
+  return JoinToConfiguredFolder(folder, configured.substr(folder.size()));
 }
 
 std::string ProgramFolder() {
