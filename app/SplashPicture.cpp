@@ -6,6 +6,19 @@
 #include <QPainterPath>
 #include <QPolygonF>
 
+namespace {
+
+// A top-to-bottom blend from `top` at y0 to `bottom` at y1, as every shaded
+// part of the picture is drawn.
+QLinearGradient Vertical(qreal x, qreal y0, qreal y1, const QColor& top, const QColor& bottom) {
+  QLinearGradient g(x, y0, x, y1);
+  g.setColorAt(0, top);
+  g.setColorAt(1, bottom);
+  return g;
+}
+
+}  // namespace
+
 QPixmap DrawSplashPicture(qreal ratio) {
   const QSize size(200, 150);
   QPixmap pixmap(size * ratio);
@@ -16,14 +29,8 @@ QPixmap DrawSplashPicture(qreal ratio) {
   p.setRenderHint(QPainter::TextAntialiasing);
 
   // Sky, grass and the track running to the horizon.
-  QLinearGradient sky(0, 0, 0, 78);
-  sky.setColorAt(0, QColor(8, 18, 48));
-  sky.setColorAt(1, QColor(64, 112, 170));
-  p.fillRect(QRectF(0, 0, 200, 78), sky);
-  QLinearGradient grass(0, 74, 0, 150);
-  grass.setColorAt(0, QColor(44, 96, 40));
-  grass.setColorAt(1, QColor(24, 64, 24));
-  p.fillRect(QRectF(0, 74, 200, 76), grass);
+  p.fillRect(QRectF(0, 0, 200, 78), Vertical(0, 0, 78, QColor(8, 18, 48), QColor(64, 112, 170)));
+  p.fillRect(QRectF(0, 74, 200, 76), Vertical(0, 74, 150, QColor(44, 96, 40), QColor(24, 64, 24)));
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(88, 90, 96));
   p.drawPolygon(QPolygonF({{93, 74}, {107, 74}, {196, 150}, {4, 150}}));
@@ -47,10 +54,7 @@ QPixmap DrawSplashPicture(qreal ratio) {
   body.cubicTo(138, 90, 166, 94, 200, 108);
   body.lineTo(200, 150);
   body.closeSubpath();
-  QLinearGradient carbon(0, 90, 0, 150);
-  carbon.setColorAt(0, QColor(58, 62, 70));
-  carbon.setColorAt(1, QColor(14, 14, 18));
-  p.setBrush(carbon);
+  p.setBrush(Vertical(0, 90, 150, QColor(58, 62, 70), QColor(14, 14, 18)));
   p.setPen(QPen(QColor(170, 20, 24), 2.0));
   p.drawPath(body);
 
@@ -58,11 +62,8 @@ QPixmap DrawSplashPicture(qreal ratio) {
     p.setPen(QPen(QColor(20, 20, 24), 1.5));
     p.setBrush(QColor(170, 20, 24));
     p.drawRoundedRect(QRectF(x, 86, 28, 13), 5, 5);
-    QLinearGradient glass(x, 88, x, 97);
-    glass.setColorAt(0, QColor(150, 190, 230));
-    glass.setColorAt(1, QColor(60, 90, 120));
     p.setPen(Qt::NoPen);
-    p.setBrush(glass);
+    p.setBrush(Vertical(x, 88, 97, QColor(150, 190, 230), QColor(60, 90, 120)));
     p.drawRoundedRect(QRectF(x + 3, 88.5, 22, 8), 3.5, 3.5);
   }
 
@@ -116,10 +117,7 @@ QPixmap DrawSplashPicture(qreal ratio) {
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(0, 0, 0, 150));
   p.drawPath(name.translated(1.5, 1.5));
-  QLinearGradient chrome(0, 14, 0, 40);
-  chrome.setColorAt(0, QColor(255, 255, 255));
-  chrome.setColorAt(1, QColor(196, 208, 224));
-  p.setBrush(chrome);
+  p.setBrush(Vertical(0, 14, 40, QColor(255, 255, 255), QColor(196, 208, 224)));
   p.setPen(QPen(QColor(170, 20, 24), 1.0));
   p.drawPath(name);
 
