@@ -24,7 +24,16 @@
 
 namespace {
 
-class StartTest : public ShellTest {};
+class StartTest : public ShellTest {
+ protected:
+  // A start with no picture named, run to the splash's first tick: the
+  // main window is usable from here on.
+  static void StartPastTheSplash(VelmoraStart& start) {
+    start.Run("", [](int) {});
+    start.ShowMainForm();
+    start.FormInitialize()->Timer1Timer();
+  }
+};
 
 const std::string kFirstRunText =
     "This appears to be the first time you run the \r\n"
@@ -230,9 +239,7 @@ TEST_F(StartTest, EveryStartRewritesTheProgramFolder) {
 TEST_F(StartTest, CockpitOptionsFromTheMenuDisableTheMainWindowUntilClosed) {
   WriteIni("[Config]\r\nOK=1\r\n");
   VelmoraStart start;
-  start.Run("", [](int) {});
-  start.ShowMainForm();
-  start.FormInitialize()->Timer1Timer();
+  StartPastTheSplash(start);
   TMainForm* main = start.MainForm();
   TFormCockpitOptions* options = start.FormCockpitOptions();
   ASSERT_NE(options, nullptr);
@@ -260,9 +267,7 @@ TEST_F(StartTest, CockpitOptionsFromTheMenuDisableTheMainWindowUntilClosed) {
 TEST_F(StartTest, TheMainWindowDoesNotCloseUnderAToolWindow) {
   WriteIni("[Config]\r\nOK=1\r\n");
   VelmoraStart start;
-  start.Run("", [](int) {});
-  start.ShowMainForm();
-  start.FormInitialize()->Timer1Timer();
+  StartPastTheSplash(start);
   TMainForm* main = start.MainForm();
   bool ended = false;
   QObject::connect(main, &TMainForm::Closed, [&] { ended = true; });
@@ -286,9 +291,7 @@ TEST_F(StartTest, TheMainWindowDoesNotCloseUnderAToolWindow) {
 TEST_F(StartTest, AnUnwritableIniIsReportedAndTheProgramGoesOn) {
   MakeIniUnwritable();
   VelmoraStart start;
-  start.Run("", [](int) {});
-  start.ShowMainForm();
-  start.FormInitialize()->Timer1Timer();
+  StartPastTheSplash(start);
 
   // The program folder and the first-run flag both fail: one failure, one
   // box, before any window; then the first-run box.
