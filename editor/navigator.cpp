@@ -350,10 +350,7 @@ void TFormNavigator::FormShow() {
   // 4. Every outline from the mask.
   Editor().PlaceOutlines();
   // 5.-7. Entry 1 everywhere, the marker shown, the kind applied.
-  ComboBoxLCD->setCurrentIndex(0);
-  ComboBoxVLX->setCurrentIndex(0);
-  ComboBoxStringLCD->setCurrentIndex(0);
-  ComboBoxLCDChange();
+  ChooseFirstEntries();
   RadioGroup1Click();
 }
 
