@@ -339,22 +339,15 @@ void TFormSec::SetShapeSize(TShape* shape, int width, int height) {
 }
 
 void TFormSec::PushMaskToShapes(ShapeGroup group) {
-  const CockpitMask& mask = Mask();
-  if (group != ShapeGroup::Leds) {
-    for (std::size_t n = 1; n <= kItemCount; ++n) {
-      TShape* shape = Shape(ShapeName(ItemElement(n)));
-      SetPicturePlace(shape, QRect(mask.ItemPos[n].X, mask.ItemPos[n].Y, mask.ItemSize[n].Width,
-                                   mask.ItemSize[n].Height));
-      shape->SetHint(QString::fromUtf8(ItemNames[n]));
-    }
-  }
-  if (group != ShapeGroup::Items) {
-    for (std::size_t n = 1; n <= kLedCount; ++n) {
-      TShape* shape = Shape(ShapeName(LedElement(n)));
-      MoveOnPicture(shape, QPoint(mask.LedPos[n].X, mask.LedPos[n].Y));
-      shape->SetHint(QString::fromUtf8(LedNames[n]));
-    }
-  }
+  // Each outline placed from the mask, with its name from the table.
+  const auto push = [this](const Element& element) {
+    PlaceShape(element);
+    Shape(ShapeName(element))->SetHint(ElementName(element));
+  };
+  if (group != ShapeGroup::Leds)
+    for (std::size_t n = 1; n <= kItemCount; ++n) push(ItemElement(n));
+  if (group != ShapeGroup::Items)
+    for (std::size_t n = 1; n <= kLedCount; ++n) push(LedElement(n));
 }
 
 void TFormSec::PlaceShape(const Element& element) {
