@@ -13,13 +13,8 @@
 
 namespace {
 
-void BM_DrawDemoCockpit(benchmark::State& state) {
-  const CockpitMask mask = DemoMask();
-  for (auto _ : state) benchmark::DoNotOptimize(DrawDemoCockpit(mask));
-}
-
-void BM_EncodeDemoCockpitPcx(benchmark::State& state) {
-  const IndexedPicture picture = DrawDemoCockpit(DemoMask());
+// Encodes `picture` each iteration and reports the file's size beside the time.
+void EncodeCountingBytes(benchmark::State& state, const IndexedPicture& picture) {
   std::size_t bytes = 0;
   for (auto _ : state) {
     const std::vector<std::uint8_t> file = EncodePcx(picture);
@@ -27,6 +22,16 @@ void BM_EncodeDemoCockpitPcx(benchmark::State& state) {
     benchmark::DoNotOptimize(file.data());
   }
   state.counters["file_bytes"] = static_cast<double>(bytes);
+}
+
+void BM_DrawDemoCockpit(benchmark::State& state) {
+  const CockpitMask mask = DemoMask();
+  for (auto _ : state) benchmark::DoNotOptimize(DrawDemoCockpit(mask));
+}
+
+void BM_EncodeDemoCockpitPcx(benchmark::State& state) {
+  const IndexedPicture picture = DrawDemoCockpit(DemoMask());
+  EncodeCountingBytes(state, picture);
 }
 
 // The worst case for the run-length encoder: no two neighbours alike, and
@@ -36,13 +41,7 @@ void BM_EncodeNoRuns640x480(benchmark::State& state) {
   picture.Width = 640;
   picture.Height = 480;
   for (int i = 0; i < 640 * 480; ++i) picture.Pixels.push_back(static_cast<std::uint8_t>(i % 2 ? 0xC0 + i % 64 : i % 192));
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    const std::vector<std::uint8_t> file = EncodePcx(picture);
-    bytes = file.size();
-    benchmark::DoNotOptimize(file.data());
-  }
-  state.counters["file_bytes"] = static_cast<double>(bytes);
+  EncodeCountingBytes(state, picture);
 }
 
 void BM_IndexColours640x480(benchmark::State& state) {
