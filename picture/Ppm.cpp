@@ -12,11 +12,18 @@ class HeaderReader {
  public:
   explicit HeaderReader(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
 
-  // Skips white space and comments (from '#' to the end of the line).
+  // Skips a comment standing at the read position, from '#' up to (not
+  // past) its line end.
+  void SkipComment() {
+    if (at_ < bytes_.size() && bytes_[at_] == '#')
+      while (at_ < bytes_.size() && bytes_[at_] != '\n' && bytes_[at_] != '\r') ++at_;
+  }
+
+  // Skips white space and comments.
   void SkipSpace() {
     while (at_ < bytes_.size()) {
       if (bytes_[at_] == '#') {
-        while (at_ < bytes_.size() && bytes_[at_] != '\n' && bytes_[at_] != '\r') ++at_;
+        SkipComment();
       } else if (std::isspace(bytes_[at_])) {
         ++at_;
       } else {
@@ -60,8 +67,7 @@ RgbPicture ParsePpm(const std::vector<std::uint8_t>& bytes) {
   // Exactly one white-space byte ends the header. A comment may sit right
   // after maxval, as anywhere in the header: netpbm then takes the line end
   // that closes it as that byte, and the raster starts after it.
-  if (header.at_ < bytes.size() && bytes[header.at_] == '#')
-    while (header.at_ < bytes.size() && bytes[header.at_] != '\n' && bytes[header.at_] != '\r') ++header.at_;
+  header.SkipComment();
   if (header.at_ >= bytes.size() || !std::isspace(bytes[header.at_]))
     throw EPpmError("PPM header not ended by white space");
   const std::size_t raster = header.at_ + 1;
