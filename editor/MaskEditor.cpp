@@ -12,7 +12,9 @@ constexpr const char* kMarkerName = "LCDText";
 
 std::size_t Index(ElementKind kind) { return static_cast<std::size_t>(kind); }
 
-bool InRange(const Element& e) {
+}  // namespace
+
+bool IsInTable(const Element& e) {
   switch (e.kind) {
     case ElementKind::LcdText: return e.number > 0 && e.number <= static_cast<int>(kLcdCount);
     case ElementKind::Led: return e.number > 0 && e.number <= static_cast<int>(kLedCount);
@@ -21,8 +23,6 @@ bool InRange(const Element& e) {
   }
   return false;
 }
-
-}  // namespace
 
 QString ShapeName(const Element& element) {
   switch (element.kind) {
@@ -45,7 +45,7 @@ Element ElementOfShape(const QString& name) {
 }
 
 QString ElementName(const Element& element) {
-  if (!InRange(element)) return {};
+  if (!IsInTable(element)) return {};
   const auto n = static_cast<std::size_t>(element.number);
   switch (element.kind) {
     case ElementKind::LcdText: return QString::fromUtf8(LcdNames[n]);
@@ -163,7 +163,7 @@ void MaskEditor::StepByKeys(int dx, int dy, int count) {
 bool MaskEditor::Drop(const Element& element, QPoint place, QSize size) {
   const CockpitMask before = Mask();
   CockpitMask& mask = Mask();
-  if (!InRange(element)) return false;
+  if (!IsInTable(element)) return false;
   const auto n = static_cast<std::size_t>(element.number);
   switch (element.kind) {
     case ElementKind::Item:

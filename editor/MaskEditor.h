@@ -34,6 +34,9 @@ QString ShapeName(const Element& element);
 // item rectangle, one containing "vlxled" an LED, one containing "LCDText"
 // the marker; the digits after the prefix are the number (0 for the marker).
 Element ElementOfShape(const QString& name);
+// True when `element` has an entry in its table: a number from 1 to the
+// count of its kind.
+bool IsInTable(const Element& element);
 // The element's name in its table ("Aid 1 LED", "Gear", an LCD position).
 QString ElementName(const Element& element);
 

@@ -352,22 +352,20 @@ void TFormSec::PushMaskToShapes(ShapeGroup group) {
 
 void TFormSec::PlaceShape(const Element& element) {
   TShape* shape = Shape(ShapeName(element));
-  if (!shape) return;
+  if (!shape || !IsInTable(element)) return;
   const CockpitMask& mask = Mask();
   const auto n = static_cast<std::size_t>(element.number);
   switch (element.kind) {
     case ElementKind::LcdText:
-      if (n >= 1 && n <= kLcdCount)
-        MoveOnPicture(shape, QPoint(LcdMarkerLeft(mask.LcdPos[n]),
-                                    LcdMarkerTop(mask.LcdPos[n], mask.LcdShift)));
+      MoveOnPicture(shape, QPoint(LcdMarkerLeft(mask.LcdPos[n]),
+                                  LcdMarkerTop(mask.LcdPos[n], mask.LcdShift)));
       break;
     case ElementKind::Led:
-      if (n >= 1 && n <= kLedCount) MoveOnPicture(shape, QPoint(mask.LedPos[n].X, mask.LedPos[n].Y));
+      MoveOnPicture(shape, QPoint(mask.LedPos[n].X, mask.LedPos[n].Y));
       break;
     case ElementKind::Item:
-      if (n >= 1 && n <= kItemCount)
-        SetPicturePlace(shape, QRect(mask.ItemPos[n].X, mask.ItemPos[n].Y,
-                                     mask.ItemSize[n].Width, mask.ItemSize[n].Height));
+      SetPicturePlace(shape, QRect(mask.ItemPos[n].X, mask.ItemPos[n].Y,
+                                   mask.ItemSize[n].Width, mask.ItemSize[n].Height));
       break;
     case ElementKind::None:
       break;
