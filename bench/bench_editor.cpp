@@ -13,10 +13,10 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "editor/EditorHost.h"
-#include "editor/sec.h"
+#include "ui/editor/EditorHost.h"
+#include "ui/editor/sec.h"
 #include "mask/lcdinout.h"
-#include "platform/qt/TShape.h"
+#include "ui/kit/TShape.h"
 
 namespace {
 

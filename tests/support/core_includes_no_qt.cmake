@@ -2,7 +2,7 @@ cmake_minimum_required(VERSION 3.25)
 # Fails when a file of the Qt-free core includes a Qt header or a header of
 # the window layer (which would bring Qt in behind it).
 # Run as: cmake -P core_includes_no_qt.cmake <core files...>
-set(forbidden "^[ \t]*#[ \t]*include[ \t]*[<\"](Q[A-Za-z0-9_]*[>/\"]|Qt[A-Za-z]*/|platform/qt/|app/|editor/|options/cockled)")
+set(forbidden "^[ \t]*#[ \t]*include[ \t]*[<\"](Q[A-Za-z0-9_]*[>/\"]|Qt[A-Za-z]*/|ui/)")
 set(offences "")
 math(EXPR last "${CMAKE_ARGC} - 1")
 foreach(i RANGE 3 ${last})

@@ -1,4 +1,0 @@
-#include "app/UnitGlobal.h"
-
-std::string PCXFileName;
-std::string VersionText;

@@ -1,9 +1,0 @@
-#include "platform/qt/formfont.h"
-
-#include <QApplication>
-
-QFont FormFont() {
-  QFont font = QApplication::font();
-  font.setPixelSize(11);
-  return font;
-}

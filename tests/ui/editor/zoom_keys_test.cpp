@@ -1,0 +1,249 @@
+// The zoomed mask window, the arrow keys and Escape, with real mouse and key
+// events: whatever the zoom, the mask is written in picture pixels.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include "ui/editor/Damage.h"
+#include "ui/kit/ColorValue.h"
+#include "ui/kit/TImage.h"
+#include "tests/ui/editor/editor_fixture.h"
+
+namespace {
+
+class ZoomKeysTest : public EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    host.main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host.main));
+  }
+  void Zoom(int zoom) {
+    sec->SetZoom(zoom);
+    sec->View->horizontalScrollBar()->setValue(0);
+    sec->View->verticalScrollBar()->setValue(0);
+  }
+  // Press on picture pixel `grab` of the shape, move by `by` picture pixels
+  // in two moves, release: real events at the zoomed screen places.
+  void DragBy(TShape* shape, QPoint grab, QPoint by) {
+    const int z = sec->Zoom();
+    const QPoint press = InWindow(shape, grab * z + QPoint(z / 2, z / 2));
+    QTest::mousePress(Window(), Qt::LeftButton, {}, press);
+    QTest::mouseMove(Window(), press + by * z / 2);
+    QTest::mouseMove(Window(), press + by * z);
+    QTest::mouseRelease(Window(), Qt::LeftButton, {}, press + by * z);
+  }
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::keyClick(Window(), key, modifiers);
+  }
+  int Steps() { return host.Editor().UndoStack()->index(); }
+};
+
+TEST_F(ZoomKeysTest, ThePictureIsShownInCrispSquaresAndTheOutlinesAtZoomedPlaces) {
+  QImage picture(640, 480, QImage::Format_RGB32);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) picture.setPixel(x, y, qRgb(x % 256, y % 256, (x * 7 + y) % 256));
+  sec->SetPicture(picture);
+  for (const int z : {1, 3, 8}) {
+    SCOPED_TRACE(z);
+    Zoom(z);
+    EXPECT_EQ(sec->Image1->size(), QSize(640 * z, 480 * z));
+    const QRect part(100, 50, 24, 16);  // picture pixels
+    const QImage shown = sec->Image1->grab(QRect(part.topLeft() * z, part.size() * z)).toImage();
+    int wrong = 0;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x)
+        wrong += shown.pixel(x, y) != picture.pixel(part.x() + x / z, part.y() + y / z);
+    EXPECT_EQ(wrong, 0);
+
+    const MaskPoint at = Mask().ItemPos[6];
+    const MaskSize size = Mask().ItemSize[6];
+    TShape* item = S("Shape_size_6");
+    EXPECT_EQ(item->geometry(), QRect(at.X * z, at.Y * z, size.Width * z, size.Height * z));
+    EXPECT_EQ(sec->PicturePlace(item), QRect(at.X, at.Y, size.Width, size.Height));
+    // A one-pixel pen: the corner is the outline, the pixel inside it is not.
+    const QImage outline = item->grab().toImage();
+    EXPECT_EQ(QColor(outline.pixel(0, 0)), ColorFromValue(255));
+    EXPECT_NE(QColor(outline.pixel(1, 1)), ColorFromValue(255));
+    EXPECT_EQ(S("vlxled29")->size(), sec->PicturePlace(S("Shape_size_8")).size() * z);
+  }
+}
+
+TEST_F(ZoomKeysTest, ADragWritesTheSameMaskAtEveryZoom) {
+  std::vector<CockpitMask> results;
+  for (const int z : {1, 3}) {
+    SCOPED_TRACE(z);
+    Mask() = KnownMask();
+    Mask().ItemPos[3] = {60, 100};  // in sight at 3x
+    sec->PushMaskToShapes();
+    nav->ComboBoxLCDChange();
+    Zoom(z);
+    DragBy(S("vlxled12"), {2, 1}, {37, -15});
+    DragBy(S("Shape_size_3"), {0, 0}, {-9, 22});
+    DragBy(S("LCDText"), {4, 3}, {23, 17});
+    EXPECT_EQ(host.panels[3], "");
+    results.push_back(Mask());
+    EXPECT_EQ(Mask().LedPos[12].X, KnownMask().LedPos[12].X + 37);
+    EXPECT_EQ(Mask().LedPos[12].Y, KnownMask().LedPos[12].Y - 15);
+    EXPECT_EQ(Mask().ItemPos[3], (MaskPoint{51, 122}));
+    EXPECT_EQ(nav->SEditY->Value(), Mask().LcdPos[1].Y);
+  }
+  EXPECT_EQ(results[0], results[1]);
+  // Marker entry 1 stood at 34, 31: dropped with its corner at 57, 48.
+  EXPECT_EQ(results[1].LcdPos[1], LcdMarkerFromDrop(57, 48, 0));
+}
+
+TEST_F(ZoomKeysTest, TheWindowGrowsUpToTheAreaThenScrolls) {
+  QWidget* frame = EditorFrame(sec);
+  Zoom(2);
+  EXPECT_LE(frame->geometry().right(), host.area->viewport()->width());
+  EXPECT_GT(sec->width(), 640);
+  EXPECT_GT(sec->View->horizontalScrollBar()->maximum(), 0);
+  EXPECT_GT(sec->View->verticalScrollBar()->maximum(), 0);
+  // The frame stays fixed: stretching it changes nothing.
+  const QSize fixed = frame->size();
+  frame->resize(fixed + QSize(50, 50));
+  EXPECT_EQ(frame->size(), fixed);
+  Zoom(1);
+  EXPECT_EQ(sec->size(), QSize(640, 480));
+  EXPECT_EQ(sec->View->horizontalScrollBar()->maximum(), 0);
+}
+
+TEST_F(ZoomKeysTest, CtrlWheelZoomsAndTheZoomIsKeptInTheIni) {
+  const auto wheel = [this](int turn, Qt::KeyboardModifiers modifiers) {
+    // Where a turn over the picture ends up: Qt passes it from the control
+    // under the mouse up to the view.
+    QWidget* view = sec->View->viewport();
+    QWheelEvent event(QPointF(5, 5), view->mapToGlobal(QPointF(5, 5)), {}, {0, turn},
+                      Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view, &event);
+  };
+  wheel(120, Qt::ControlModifier);
+  wheel(120, Qt::ControlModifier);
+  EXPECT_EQ(sec->Zoom(), 3);
+  wheel(-120, Qt::ControlModifier);
+  EXPECT_EQ(sec->Zoom(), 2);
+  wheel(120, {});  // a plain turn scrolls, it does not zoom
+  EXPECT_EQ(sec->Zoom(), 2);
+  EXPECT_EQ(IniFile().ReadInteger("Options", "Zoom", 0), 2);
+  // A fine wheel or a touchpad sends a notch of 120 in parts: one step a notch.
+  for (int i = 0; i < 4; ++i) wheel(30, Qt::ControlModifier);
+  EXPECT_EQ(sec->Zoom(), 3);
+  wheel(60, Qt::ControlModifier);
+  wheel(-60, Qt::ControlModifier);
+  wheel(-90, Qt::ControlModifier);
+  EXPECT_EQ(sec->Zoom(), 3);
+  wheel(-30, Qt::ControlModifier);
+  EXPECT_EQ(sec->Zoom(), 2);
+  for (int i = 0; i < 10; ++i) wheel(120, Qt::ControlModifier);
+  EXPECT_EQ(sec->Zoom(), 8);
+
+  // The next mask window opens at the kept zoom.
+  CloseEditorWindow(sec);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  sec = TFormSec::Create(host);
+  EXPECT_EQ(sec->Zoom(), 8);
+  EXPECT_EQ(sec->PicturePlace(S("LCDText")), QRect(303, 123, 50, 15));
+}
+
+TEST_F(ZoomKeysTest, ArrowKeysStepTheSelectedElementAsOneUndoStep) {
+  for (const int z : {1, 2}) {
+    SCOPED_TRACE(z);
+    Mask() = KnownMask();
+    sec->PushMaskToShapes();
+    Zoom(z);
+    TShape* led = S("vlxled4");
+    Click(led, Qt::LeftButton, QPoint(0, 0));  // selects it, moves nothing
+    ASSERT_EQ(sec->SelectedShape(), led);
+    ASSERT_EQ(QApplication::focusWidget(), sec);
+    const int before = Steps();
+    const MaskPoint start = KnownMask().LedPos[4];
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Down, Qt::ShiftModifier);
+    Key(Qt::Key_Left);
+    const MaskPoint moved{start.X + 1, start.Y + 10};
+    EXPECT_EQ(Mask().LedPos[4], moved);
+    EXPECT_EQ(sec->PicturePlace(led).topLeft(), QPoint(moved.X, moved.Y));
+    EXPECT_EQ(nav->SEditY->Value(), moved.Y);
+    EXPECT_EQ(nav->EditNewX->text(), QString::number(moved.X));
+    EXPECT_EQ(Steps(), before + 1);
+    host.Editor().UndoStack()->undo();
+    EXPECT_EQ(Mask().LedPos[4], start);
+    EXPECT_EQ(sec->PicturePlace(led).topLeft(), QPoint(start.X, start.Y));
+  }
+}
+
+TEST_F(ZoomKeysTest, ArrowKeysStepTheMarkerWithItsCarries) {
+  // LCD entry 1 is X 3, DX 2, Y 20, DY 5.
+  Click(S("LCDText"), Qt::LeftButton, QPoint(0, 0));
+  ASSERT_EQ(sec->SelectedShape(), S("LCDText"));
+  for (int i = 0; i < 3; ++i) Key(Qt::Key_Right);
+  EXPECT_EQ(Mask().LcdPos[1], (LcdEntry{4, 0, 20, 5}));
+  Key(Qt::Key_Up, Qt::ShiftModifier);  // ten lines up: DY 5 to 0, carry, 7 to 3
+  EXPECT_EQ(Mask().LcdPos[1], (LcdEntry{4, 0, 19, 3}));
+  Key(Qt::Key_Left);
+  EXPECT_EQ(Mask().LcdPos[1], (LcdEntry{3, 4, 19, 3}));
+  const LcdEntry now = Mask().LcdPos[1];
+  EXPECT_EQ(sec->PicturePlace(S("LCDText")).topLeft(),
+            QPoint(LcdMarkerLeft(now), LcdMarkerTop(now, 0)));
+  EXPECT_EQ(host.panels[1], "LCDText : " + nav->ComboBoxLCD->currentText());
+  EXPECT_EQ(nav->SEditDY->Value(), 3);
+  EXPECT_EQ(Steps(), 1);
+}
+
+TEST_F(ZoomKeysTest, ArrowKeysDoNothingWithoutASelection) {
+  Click(S("vlxled4"), Qt::LeftButton, QPoint(0, 0));
+  sec->SetSelectedShape(nullptr);
+  const CockpitMask before = Mask();
+  Key(Qt::Key_Right);
+  Key(Qt::Key_Up, Qt::ShiftModifier);
+  EXPECT_EQ(Mask(), before);
+  EXPECT_EQ(Steps(), 0);
+}
+
+TEST_F(ZoomKeysTest, EscapeDuringADragPutsTheOutlineBackAndWritesNothing) {
+  for (const int z : {1, 2}) {
+    SCOPED_TRACE(z);
+    Zoom(z);
+    TShape* item = S("Shape_size_2");
+    const QRect start = sec->PicturePlace(item);
+    const CockpitMask before = Mask();
+    const int steps = Steps();
+    const QPoint press = InWindow(item, {z, z});
+    QTest::mousePress(Window(), Qt::LeftButton, {}, press);
+    QTest::mouseMove(Window(), press + QPoint(40, 30) * z);
+    ASSERT_NE(sec->PicturePlace(item), start);
+    // The status bar shows the place in picture pixels.
+    EXPECT_EQ(host.panels[3], QString::number(start.x() + 40));
+    EXPECT_EQ(host.panels[5], QString::number(start.y() + 30));
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(sec->PicturePlace(item), start);
+    EXPECT_EQ(host.panels[3], "");
+    QTest::mouseMove(Window(), press + QPoint(60, 50) * z);
+    QTest::mouseRelease(Window(), Qt::LeftButton, {}, press + QPoint(60, 50) * z);
+    EXPECT_EQ(sec->PicturePlace(item), start);
+    EXPECT_EQ(Mask(), before);
+    EXPECT_EQ(Steps(), steps);
+  }
+}
+
+// The damage window keeps its own 4x view of the picture under LED 29.
+TEST_F(ZoomKeysTest, TheDamageWindowIgnoresTheZoom) {
+  QImage picture(640, 480, QImage::Format_RGB32);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) picture.setPixel(x, y, qRgb(x % 256, y % 256, 90));
+  sec->SetPicture(picture);
+  Zoom(3);
+  const QRect led = sec->PicturePlace(S("vlxled29"));
+  auto* damage = TFormDamage::Create(host);
+  ASSERT_NE(damage, nullptr);
+  EXPECT_EQ(damage->TestImage->size(), led.size() * 4);
+  const QImage view = damage->TestImage->grab().toImage();
+  EXPECT_EQ(view.pixel(4 * 2 + 1, 4 * 3 + 2), picture.pixel(led.x() + 2, led.y() + 3));
+  CloseEditorWindow(damage);
+}
+
+}  // namespace

@@ -1,0 +1,4 @@
+#include "ui/app/UnitGlobal.h"
+
+std::string PCXFileName;
+std::string VersionText;

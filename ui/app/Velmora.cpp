@@ -1,0 +1,84 @@
+// The program entry: the application, the message boxes, the windows in
+// their start order, and the event loop until the main window closes.
+#include <QApplication>
+#include <QThread>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+#include <sys/stat.h>
+
+#include "ui/app/CommandLine.h"
+#include "ui/app/Main.h"
+#include "ui/app/VelmoraStart.h"
+#include "demo/DemoFolder.h"
+#include "platform/fileio.h"
+#include "platform/messagesink.h"
+#include "ui/kit/MessageBoxSink.h"
+
+namespace {
+
+// True when the environment variable `name` is set to something not empty.
+bool HasEnvironmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+// A local X display (":0", ":99.0") has its socket in /tmp/.X11-unix; a
+// remote one ("host:10") cannot be checked here and is left to Qt.
+bool LocalDisplayMissing(const std::string& display) {
+  if (display.empty() || display[0] != ':') return false;
+  const std::string number = display.substr(1, display.find('.') - 1);
+  struct stat info {};
+  return ::stat(("/tmp/.X11-unix/X" + number).c_str(), &info) != 0;
+}
+
+bool DisplayAvailable() {
+  if (HasEnvironmentValue("QT_QPA_PLATFORM") || HasEnvironmentValue("WAYLAND_DISPLAY")) return true;
+  return HasEnvironmentValue("DISPLAY") && !LocalDisplayMissing(std::getenv("DISPLAY"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  FailWritesPastTheFileSizeLimit();
+  const CommandLine commandLine = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!commandLine.Error.empty()) {
+    std::fprintf(stderr, "velmora: %s\n\n%s", commandLine.Error.c_str(), kVelmoraUsage);
+    return 2;
+  }
+  if (commandLine.Help) {
+    std::fputs(kVelmoraUsage, stdout);
+    return 0;
+  }
+  if (!DisplayAvailable()) {
+    std::fprintf(stderr,
+                 "velmora: no display to open its windows on; without a desktop run it "
+                 "as: xvfb-run -a %s\n",
+                 argc > 0 ? argv[0] : "velmora");
+    return 1;
+  }
+
+  QApplication app(argc, argv);
+  MessageBoxSink messageBoxes;
+
+  // The demo opens its own picture with its own settings; it must be in
+  // place before the main window writes its first value to LCD.INI.
+  std::string picture = commandLine.File;
+  if (commandLine.Demo) {
+    try {
+      picture = EnterDemo(commandLine.Reset).Picture;
+    } catch (const std::exception& e) {
+      Messages().ShowMessage("Velmora Professional", std::string("The demo could not be made: ") + e.what(),
+                             MessageKind::Error);
+      return 1;
+    }
+  }
+
+  VelmoraStart start;
+  start.Run(picture, [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); });
+  if (commandLine.Demo) start.MainForm()->SetDemo(true);
+  QObject::connect(start.MainForm(), &TMainForm::Closed, &app, &QApplication::quit);
+  start.ShowMainForm();
+  return app.exec();
+}

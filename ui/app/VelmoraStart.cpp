@@ -1,0 +1,88 @@
+#include "ui/app/VelmoraStart.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QThread>
+#include <QWindow>
+
+#include "ui/app/Main.h"
+#include "ui/app/about.h"
+#include "ui/app/configure.h"
+#include "ui/app/init.h"
+#include "ui/options/cockled.h"
+#include "ui/kit/guard.h"
+
+namespace {
+
+// A window manager maps a new window a moment after it is shown; what is
+// painted before it is on screen is lost, and the start runs no event loop
+// that would paint it later. So wait for the window to be exposed, a
+// bounded while, before painting it.
+void WaitUntilExposed(QWidget* window) {
+  QElapsedTimer waited;
+  waited.start();
+  for (;;) {
+    QApplication::processEvents();
+    const QWindow* handle = window->windowHandle();
+    if (!handle || handle->isExposed() || waited.elapsed() >= 2000) return;
+    QThread::msleep(5);
+  }
+}
+
+}  // namespace
+
+VelmoraStart::VelmoraStart() = default;
+
+VelmoraStart::~VelmoraStart() = default;
+
+void VelmoraStart::Run(const std::string& commandLineFile, const Pause& pause) {
+  // The application title: window captions and the standard error box. It
+  // is the application name rather than the display name, which some
+  // desktops would append to every window caption.
+  QApplication::setApplicationName("Velmora Professional");
+
+  startFailures_ = std::make_unique<OneBoxPerFailure>();
+  mainForm_ = std::make_unique<TMainForm>();
+
+  formInitialize_ = std::make_unique<TFormInitialize>(mainForm_.get());
+  formInitialize_->SetCommandLineFile(commandLineFile);
+  TMainForm* main = mainForm_.get();
+  formInitialize_->OnCommandLineFile = [main](const std::string& file) {
+    main->OpenCommandLinePicture(file);
+  };
+  formInitialize_->OnStarted = [this] { startFailures_.reset(); };
+  formInitialize_->show();
+  formInitialize_->raise();
+  WaitUntilExposed(formInitialize_.get());
+  formInitialize_->repaint();
+
+  pause(kPauseMilliseconds);
+  formInitialize_->ProgressBar1->setValue(1);
+
+  formAbout_ = std::make_unique<TFormAbout>(mainForm_.get());
+  formAbout_->SetPicture(formInitialize_->Image1->pixmap());
+  mainForm_->FormAbout = formAbout_.get();
+  formInitialize_->ProgressBar1->setValue(2);
+
+  formConfigurationCenter_ = std::make_unique<TFormConfigurationCenter>(mainForm_.get());
+  mainForm_->FormConfigurationCenter = formConfigurationCenter_.get();
+  formInitialize_->SetConfigurationCenter(formConfigurationCenter_.get());
+  formInitialize_->ProgressBar1->setValue(3);
+
+  formCockpitOptions_ = std::make_unique<TFormCockpitOptions>(mainForm_.get());
+  mainForm_->FormCockpitOptions = formCockpitOptions_.get();
+  formInitialize_->ProgressBar1->setValue(4);
+}
+
+void VelmoraStart::ShowMainForm() {
+  // Without a window manager nobody acts on the maximised state; the
+  // window is given the screen's size as well.
+  if (const QScreen* screen = mainForm_->screen()) mainForm_->setGeometry(screen->availableGeometry());
+  mainForm_->showMaximized();
+  // The splash stays over the main window until its first tick; a desktop
+  // without a window manager stacks the window shown last on top.
+  if (formInitialize_ && formInitialize_->isVisible()) formInitialize_->raise();
+}

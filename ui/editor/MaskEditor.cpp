@@ -1,0 +1,224 @@
+#include "ui/editor/MaskEditor.h"
+
+#include <QUndoCommand>
+
+#include "mask/lcdinout.h"
+
+namespace {
+
+constexpr const char* kItemPrefix = "Shape_size_";
+constexpr const char* kLedPrefix = "vlxled";
+constexpr const char* kMarkerName = "LCDText";
+
+std::size_t Index(ElementKind kind) { return static_cast<std::size_t>(kind); }
+
+}  // namespace
+
+bool IsInTable(const Element& e) {
+  switch (e.kind) {
+    case ElementKind::LcdText: return e.number > 0 && e.number <= static_cast<int>(kLcdCount);
+    case ElementKind::Led: return e.number > 0 && e.number <= static_cast<int>(kLedCount);
+    case ElementKind::Item: return e.number > 0 && e.number <= static_cast<int>(kItemCount);
+    case ElementKind::None: break;
+  }
+  return false;
+}
+
+QString ShapeName(const Element& element) {
+  switch (element.kind) {
+    case ElementKind::LcdText: return kMarkerName;
+    case ElementKind::Led: return kLedPrefix + QString::number(element.number);
+    case ElementKind::Item: return kItemPrefix + QString::number(element.number);
+    case ElementKind::None: break;
+  }
+  return {};
+}
+
+Element ElementOfShape(const QString& name) {
+  const auto numberAfter = [&name](const char* prefix) {
+    return name.mid(name.indexOf(prefix) + static_cast<int>(qstrlen(prefix))).toInt();
+  };
+  if (name.contains(kItemPrefix)) return {ElementKind::Item, numberAfter(kItemPrefix)};
+  if (name.contains(kLedPrefix)) return {ElementKind::Led, numberAfter(kLedPrefix)};
+  if (name.contains(kMarkerName)) return {ElementKind::LcdText, 0};
+  return {};
+}
+
+QString ElementName(const Element& element) {
+  if (!IsInTable(element)) return {};
+  const auto n = static_cast<std::size_t>(element.number);
+  switch (element.kind) {
+    case ElementKind::LcdText: return QString::fromUtf8(LcdNames[n]);
+    case ElementKind::Led: return QString::fromUtf8(LedNames[n]);
+    case ElementKind::Item: return QString::fromUtf8(ItemNames[n]);
+    case ElementKind::None: break;
+  }
+  return {};
+}
+
+// One change of the mask: the whole mask before and after it, and the
+// element it was about (none for a whole-mask transfer). The change has been
+// made when the step is pushed, so the first redo has nothing to do.
+class MaskChange : public QUndoCommand {
+ public:
+  MaskChange(MaskEditor& editor, const QString& text, const CockpitMask& before,
+             const Element& focus, const QString& mergeKey)
+      : QUndoCommand(text),
+        editor_(editor),
+        before_(before),
+        after_(Mask()),
+        focus_(focus),
+        mergeKey_(mergeKey) {}
+
+  int id() const override { return mergeKey_.isEmpty() ? -1 : 1; }
+
+  bool mergeWith(const QUndoCommand* other) override {
+    const auto* next = static_cast<const MaskChange*>(other);
+    if (!editor_.MayMerge() || next->mergeKey_ != mergeKey_ || !(next->focus_ == focus_))
+      return false;
+    after_ = next->after_;
+    // A run that came back to where it began is no step at all.
+    setObsolete(after_ == before_);
+    return true;
+  }
+
+  void undo() override { Restore(before_); }
+
+  void redo() override {
+    if (first_) {
+      first_ = false;
+      return;
+    }
+    Restore(after_);
+  }
+
+ private:
+  void Restore(const CockpitMask& mask) {
+    Mask() = mask;
+    emit editor_.MaskRestored(focus_);
+  }
+
+  MaskEditor& editor_;
+  CockpitMask before_;
+  CockpitMask after_;
+  Element focus_;
+  QString mergeKey_;
+  bool first_ = true;
+};
+
+MaskEditor::MaskEditor(QObject* parent) : QObject(parent) {
+  connect(&undoStack_, &QUndoStack::indexChanged, this, [this] {
+    if (!pushing_) mergeBroken_ = true;
+  });
+  connect(&undoStack_, &QUndoStack::cleanChanged, this,
+          [this](bool clean) { emit ModifiedChanged(!clean); });
+}
+
+MaskEditor::~MaskEditor() = default;
+
+namespace {
+
+// The selection names the marker without its LCD entry.
+Element AsSelection(const Element& e) {
+  return {e.kind, e.kind == ElementKind::LcdText ? 0 : e.number};
+}
+
+}  // namespace
+
+void MaskEditor::Select(const Element& element) {
+  if (!(AsSelection(element) == selected_)) mergeBroken_ = true;
+  selected_ = AsSelection(element);
+}
+
+int MaskEditor::Entry(ElementKind kind) const {
+  return kind == ElementKind::None ? 0 : entries_[Index(kind)];
+}
+
+void MaskEditor::SetEntry(ElementKind kind, int entry) {
+  if (kind != ElementKind::None) entries_[Index(kind)] = std::max(0, entry);
+}
+
+void MaskEditor::SwitchNavigatorTo(const Element& element) {
+  emit NavigatorSwitchRequested(element);
+}
+
+void MaskEditor::ShowInNavigator(const Element& element) { emit NavigatorShowRequested(element); }
+
+void MaskEditor::ChooseFirstEntries() { emit FirstEntriesRequested(); }
+
+void MaskEditor::ShowElement(const Element& element) {
+  // Steps merge only while the user stays on one element.
+  if (!(element == shown_)) mergeBroken_ = true;
+  shown_ = element;
+  selected_ = AsSelection(element);
+  emit ElementShown(element);
+}
+
+void MaskEditor::PlaceOutlines() { emit OutlinesPlacementRequested(); }
+
+void MaskEditor::StepByKeys(int dx, int dy, int count) {
+  if (selected_.kind != ElementKind::None) emit KeyStepsRequested(dx, dy, count);
+}
+
+bool MaskEditor::Drop(const Element& element, QPoint place, QSize size) {
+  const CockpitMask before = Mask();
+  CockpitMask& mask = Mask();
+  if (!IsInTable(element)) return false;
+  const auto n = static_cast<std::size_t>(element.number);
+  switch (element.kind) {
+    case ElementKind::Item:
+      mask.ItemPos[n].Y = place.y();
+      mask.ItemPos[n].X = place.x();
+      mask.ItemSize[n].Height = size.height();
+      mask.ItemSize[n].Width = size.width();
+      break;
+    case ElementKind::Led:
+      mask.LedPos[n].Y = place.y();
+      mask.LedPos[n].X = place.x();
+      break;
+    case ElementKind::LcdText:
+      mask.LcdPos[n] = LcdMarkerFromDrop(place.x(), place.y(), mask.LcdShift);
+      break;
+    case ElementKind::None:
+      break;
+  }
+  if (mask == before) return false;
+  Push("Move " + ElementName(element), before, element, QString());
+  return true;
+}
+
+void MaskEditor::Step(const Element& element, const QString& value, const QString& text,
+                      const std::function<void(CockpitMask&)>& change) {
+  const CockpitMask before = Mask();
+  change(Mask());
+  if (Mask() == before) return;
+  Push(text + " " + ElementName(element), before, element, value);
+}
+
+void MaskEditor::RecordWholeMask(const QString& text, const CockpitMask& before) {
+  if (Mask() == before) return;
+  Push(text, before, Element{}, QString());
+}
+
+void MaskEditor::Push(const QString& text, const CockpitMask& before, const Element& focus,
+                      const QString& mergeKey) {
+  pushing_ = true;
+  undoStack_.push(new MaskChange(*this, text, before, focus, mergeKey));
+  pushing_ = false;
+  mergeBroken_ = false;
+}
+
+void MaskEditor::MarkClean() {
+  undoStack_.setClean();
+  // The next step never merges into the one that was clean.
+  mergeBroken_ = true;
+}
+
+bool MaskEditor::IsModified() const { return !undoStack_.isClean(); }
+
+void MaskEditor::Reset() {
+  undoStack_.clear();
+  selected_ = {};
+  shown_ = {};
+  mergeBroken_ = true;
+}

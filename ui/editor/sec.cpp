@@ -1,0 +1,633 @@
+#include "ui/editor/sec.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QKeyEvent>
+#include <QShowEvent>
+#include <QWheelEvent>
+#include <array>
+
+#include "ui/editor/EditorHost.h"
+#include "ui/editor/navigator.h"  // closed with this window
+#include "mask/lcdinout.h"
+#include "platform/IniFile.h"
+#include "ui/kit/ColorValue.h"
+#include "ui/kit/TImage.h"
+#include "ui/kit/TShape.h"
+#include "ui/kit/guard.h"
+
+namespace {
+
+struct ShapeDesign {
+  const char* name;
+  int left, top, width, height;
+};
+
+// The shapes from the bottom of the stacking order to its top, with the place
+// and size each has until the mask places it.
+constexpr std::array<ShapeDesign, 62> kShapeDesigns{{
+    {"vlxled10", 11, 19, 11, 11},      {"vlxled11", 31, 19, 11, 11},
+    {"vlxled12", 51, 19, 11, 11},      {"vlxled13", 71, 19, 11, 11},
+    {"vlxled17", 11, 35, 11, 11},      {"vlxled8", 119, 11, 21, 28},
+    {"vlxled16", 27, 35, 11, 11},      {"vlxled14", 59, 35, 11, 11},
+    {"vlxled15", 43, 35, 11, 11},      {"vlxled23", 75, 35, 11, 11},
+    {"vlxled18", 11, 51, 11, 11},      {"vlxled19", 27, 51, 11, 11},
+    {"vlxled20", 43, 51, 11, 11},      {"vlxled21", 59, 51, 11, 11},
+    {"vlxled22", 75, 51, 11, 11},      {"vlxled1", 11, 67, 13, 12},
+    {"vlxled2", 27, 67, 13, 12},       {"vlxled3", 43, 67, 13, 12},
+    {"vlxled4", 59, 67, 13, 12},       {"vlxled5", 75, 67, 13, 12},
+    {"vlxled6", 91, 67, 13, 12},       {"vlxled7", 107, 67, 13, 12},
+    {"vlxled9", 143, 11, 21, 28},      {"vlxled24", 11, 83, 26, 15},
+    {"vlxled25", 139, 83, 15, 15},     {"vlxled28", 195, 72, 8, 3},
+    {"vlxled27", 191, 68, 8, 3},       {"vlxled26", 187, 64, 8, 3},
+    {"vlxled29", 179, 11, 20, 41},     {"LCDText", 303, 123, 50, 15},
+    {"Shape_size_1", 319, 19, 15, 15}, {"Shape_size_2", 335, 19, 15, 15},
+    {"Shape_size_3", 351, 19, 15, 15}, {"Shape_size_4", 367, 19, 15, 15},
+    {"Shape_size_5", 383, 19, 15, 15}, {"Shape_size_6", 303, 35, 15, 15},
+    {"Shape_size_7", 319, 35, 15, 15}, {"Shape_size_8", 335, 35, 15, 15},
+    {"Shape_size_9", 351, 35, 15, 15}, {"Shape_size_10", 367, 35, 15, 15},
+    {"Shape_size_11", 383, 35, 15, 15}, {"Shape_size_12", 303, 51, 15, 15},
+    {"Shape_size_13", 319, 51, 15, 15}, {"Shape_size_14", 335, 51, 15, 15},
+    {"Shape_size_15", 351, 51, 15, 15}, {"Shape_size_16", 367, 51, 15, 15},
+    {"Shape_size_17", 383, 51, 15, 15}, {"Shape_size_18", 303, 67, 15, 15},
+    {"Shape_size_19", 319, 67, 15, 15}, {"Shape_size_20", 335, 67, 15, 15},
+    {"Shape_size_21", 351, 67, 15, 15}, {"Shape_size_22", 367, 67, 15, 15},
+    {"vlxled32", 219, 128, 4, 6},      {"vlxled33", 235, 128, 4, 6},
+    {"vlxled34", 219, 152, 4, 6},      {"vlxled35", 235, 152, 4, 6},
+    {"vlxled30", 223, 120, 14, 6},     {"vlxled31", 223, 160, 10, 5},
+    {"vlxled36", 227, 128, 4, 14},     {"vlxled37", 227, 144, 4, 14},
+    {"vlxled38", 247, 128, 4, 14},     {"vlxled39", 247, 144, 4, 14},
+}};
+
+constexpr int kPictureWidth = 640;
+// Between the mask window and the navigator beside it.
+constexpr int kNavigatorGap = 10;
+constexpr int kPictureHeight = 480;
+
+// Division that rounds toward minus infinity: a drag past the picture's
+// left or top edge stays on the pixel grid.
+int FloorDiv(int value, int by) { return value >= 0 ? value / by : -((-value + by - 1) / by); }
+
+Element ItemElement(std::size_t n) { return {ElementKind::Item, static_cast<int>(n)}; }
+Element LedElement(std::size_t n) { return {ElementKind::Led, static_cast<int>(n)}; }
+
+}  // namespace
+
+TFormSec::TFormSec(EditorHost& host, QWidget* parent) : QWidget(parent), host_(host) {
+  setObjectName("FormSec");
+  setWindowTitle("Second Form");
+
+  SetValues = new QPushButton("SetValues", this);
+  SetValues->setObjectName("SetValues");
+  SetValues->hide();
+  connect(SetValues, &QPushButton::clicked, this, guarded([this] { SetValuesClick(); }));
+  RefreshSizes = new QPushButton("RefreshSizes", this);
+  RefreshSizes->setObjectName("RefreshSizes");
+  RefreshSizes->hide();
+  connect(RefreshSizes, &QPushButton::clicked, this, guarded([this] { RefreshSizesClick(); }));
+
+  zoom_ = StoredZoom();
+  // The picture area scrolls inside the window once the zoom outgrows it.
+  View = new QScrollArea(this);
+  View->setObjectName("View");
+  View->setFrameShape(QFrame::NoFrame);
+  View->setFocusPolicy(Qt::NoFocus);  // the arrow keys are the element's
+  View->viewport()->installEventFilter(this);
+  // A zoomed window is fitted to the area again when the area changes size.
+  if (QMdiArea* mdi = host_.MdiArea()) mdi->viewport()->installEventFilter(this);
+  canvas_ = new QWidget;
+  canvas_->setObjectName("PictureArea");
+  View->setWidget(canvas_);
+  setFocusPolicy(Qt::StrongFocus);
+
+  // The picture lies lowest; every shape is created above it, in order.
+  Image1 = new TImage(canvas_);
+  Image1->setObjectName("Image1");
+  SetPicturePlace(Image1, QRect(16, 224, 153, 129));
+  CreateShapes();
+
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName("PopupMenu1");
+  noneselected1 = PopupMenu1->addAction("<none selected>");
+  noneselected1->setObjectName("noneselected1");
+  N1 = PopupMenu1->addSeparator();
+  N1->setObjectName("N1");
+  SendToBack1 = PopupMenu1->addAction("Send To Back");
+  SendToBack1->setObjectName("SendToBack1");
+  BringToFront1 = PopupMenu1->addAction("Bring To Front");
+  BringToFront1->setObjectName("BringToFront1");
+  connect(SendToBack1, &QAction::triggered, this, guarded([this] { SendToBack1Click(); }));
+  connect(BringToFront1, &QAction::triggered, this, guarded([this] { BringToFront1Click(); }));
+
+  LayOut();
+
+  MaskEditor& editor = Editor();
+  connect(&editor, &MaskEditor::ElementShown, this,
+          [this](Element element) { Guarded([&] { PlaceShape(element); SetValuesClick(); }); });
+  connect(&editor, &MaskEditor::OutlinesPlacementRequested, this,
+          guarded([this] { PushMaskToShapes(ShapeGroup::Both); }));
+  connect(&editor, &MaskEditor::ModifiedChanged, this,
+          [this](bool modified) { ShowModified(modified); });
+  connect(&editor, &MaskEditor::MaskRestored, this,
+          [this](Element focus) { Guarded([&] { ShowRestoredMask(focus); }); });
+}
+
+MaskEditor& TFormSec::Editor() const { return host_.Editor(); }
+
+void TFormSec::CreateShapes() {
+  for (const ShapeDesign& design : kShapeDesigns) {
+    auto* shape = new TShape(canvas_);
+    shape->setObjectName(design.name);
+    SetPicturePlace(shape, QRect(design.left, design.top, design.width, design.height));
+    shape->SetPenColor(Qt::white);
+    shape->SetBrushStyle(TShape::BrushStyle::Clear);
+    shape->SetShowHint(shape->objectName() != "vlxled25");
+    shape->SetHint(ElementName(ElementOfShape(shape->objectName())));  // the marker has none
+    shape->OnMouseDown = [this](TShape* s, QMouseEvent* e) { ShapeMouseDown(s, e); };
+    shape->OnMouseMove = [this](TShape* s, QMouseEvent* e) { ShapeMouseMove(s, e); };
+    shape->OnMouseUp = [this](TShape* s, QMouseEvent* e) { ShapeMouseUp(s, e); };
+    shapes_.append(shape);
+  }
+}
+
+TFormSec* TFormSec::Create(EditorHost& host) {
+  auto* form = new TFormSec(host);
+  host.SetFormSec(form);
+  QWidget* frame =
+      AddEditorWindow(host.MdiArea(), form, kCloseOnlyFrame);
+  frame->show();
+  return form;
+}
+
+TShape* TFormSec::SelectedShape() const {
+  const Element selected = Editor().Selected();
+  return selected.kind == ElementKind::None ? nullptr : Shape(ShapeName(selected));
+}
+
+void TFormSec::SetSelectedShape(TShape* shape) {
+  Editor().Select(shape ? ElementOfShape(shape->objectName()) : Element{});
+}
+
+void TFormSec::SetPicture(const QImage& picture) {
+  SetPicturePlace(Image1, QRect(0, 0, kPictureWidth, kPictureHeight));
+  Image1->SetPicture(picture);
+  LayOut();
+}
+
+int TFormSec::StoredZoom() {
+  return std::clamp(IniFile().ReadInteger("Options", "Zoom", 1), kMinZoom, kMaxZoom);
+}
+
+void TFormSec::StoreZoom(int zoom) {
+  IniFile().WriteInteger("Options", "Zoom", std::clamp(zoom, kMinZoom, kMaxZoom));
+}
+
+void TFormSec::SetZoom(int zoom) {
+  zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+  if (zoom != zoom_) {
+    // The picture point in the middle of the view stays in the middle.
+    QScrollBar* across = View->horizontalScrollBar();
+    QScrollBar* down = View->verticalScrollBar();
+    const QSize seen = View->viewport()->size();
+    const QPointF middle((across->value() + seen.width() / 2.0) / zoom_,
+                         (down->value() + seen.height() / 2.0) / zoom_);
+    QList<QPair<QWidget*, QRect>> places;
+    for (QObject* child : canvas_->children())
+      if (auto* control = qobject_cast<QWidget*>(child))
+        places.append({control, PicturePlace(control)});
+    zoom_ = zoom;
+    for (const auto& [control, place] : places) SetPicturePlace(control, place);
+    LayOut();
+    PlaceNavigatorBeside();
+    const QSize now = View->viewport()->size();
+    across->setValue(static_cast<int>(middle.x() * zoom_ - now.width() / 2.0));
+    down->setValue(static_cast<int>(middle.y() * zoom_ - now.height() / 2.0));
+  }
+  StoreZoom(zoom);
+}
+
+QRect TFormSec::PicturePlace(const QWidget* control) const {
+  const QRect g = control->geometry();
+  return QRect(FloorDiv(g.x(), zoom_), FloorDiv(g.y(), zoom_), g.width() / zoom_,
+               g.height() / zoom_);
+}
+
+void TFormSec::SetPicturePlace(QWidget* control, const QRect& place) {
+  control->setGeometry(place.x() * zoom_, place.y() * zoom_, place.width() * zoom_,
+                       place.height() * zoom_);
+}
+
+void TFormSec::MoveOnPicture(QWidget* control, QPoint topLeft) { control->move(topLeft * zoom_); }
+
+QPoint TFormSec::PicturePoint(QPoint inArea) const {
+  return {FloorDiv(inArea.x(), zoom_), FloorDiv(inArea.y(), zoom_)};
+}
+
+void TFormSec::LayOut() {
+  const QSize area(kPictureWidth * zoom_, kPictureHeight * zoom_);
+  canvas_->setFixedSize(area);
+  Image1->SetZoom(zoom_);
+  // At 1x the window is the picture's 640 x 480 whatever the room; zoomed,
+  // it grows up to the room the area leaves beside the navigator and
+  // scrolls beyond.
+  QMdiArea* mdi = host_.MdiArea();
+  QWidget* frame = EditorFrame(this);
+  const QRect framePlace = frame->geometry();
+  QSize client = area;
+  if (zoom_ > 1 && mdi) {
+    const QSize borders = frame == this ? QSize() : frame->size() - size();
+    client = area.boundedTo(Room() - borders).expandedTo(QSize(kPictureWidth, kPictureHeight));
+  }
+  View->setGeometry(QRect(QPoint(0, 0), client));
+  SetEditorClientSize(this, client);
+  // At 1x both windows keep the places they were given. Zoomed, a frame
+  // that grew past the room's edge comes back inside it, and the navigator
+  // follows it: a picture that opens zoomed fills the whole area until the
+  // navigator has taken its column, so the navigator opened past the edge.
+  if (zoom_ == 1 || !mdi || frame == this) return;
+  const QSize room = Room();
+  frame->move(std::min(frame->x(), std::max(0, room.width() - frame->width())),
+              std::min(frame->y(), std::max(0, room.height() - frame->height())));
+  if (frame->geometry() != framePlace) PlaceNavigatorBeside();
+}
+
+QSize TFormSec::Room() const {
+  QMdiArea* mdi = host_.MdiArea();
+  if (!mdi) return {};
+  QSize room = mdi->viewport()->size();
+  if (const QWidget* navigator = EditorFrame(host_.FormNavigator()))
+    room.rwidth() -= navigator->width() + 2 * kNavigatorGap;
+  return room;
+}
+
+void TFormSec::PlaceNavigatorBeside() {
+  QWidget* navigator = EditorFrame(host_.FormNavigator());
+  QMdiArea* mdi = host_.MdiArea();
+  const QWidget* frame = EditorFrame(this);
+  if (!navigator || !mdi || frame == this) return;
+  const int lowest = std::max(0, mdi->viewport()->height() - navigator->height());
+  navigator->move(frame->x() + frame->width() + kNavigatorGap,
+                  std::clamp(navigator->y(), 0, lowest));
+}
+
+QImage TFormSec::Picture() const { return Image1->Picture(); }
+
+TShape* TFormSec::Shape(const QString& name) const {
+  for (TShape* shape : shapes_)
+    if (shape->objectName() == name) return shape;
+  return nullptr;
+}
+
+QStringList TFormSec::StackingOrder() const {
+  QStringList names;
+  for (QObject* child : canvas_->children()) {
+    if (child == Image1 || dynamic_cast<TShape*>(child)) names << child->objectName();
+  }
+  return names;
+}
+
+void TFormSec::SetValuesClick() {
+  const IniFile ini;
+  const QColor selected = ColorFromValue(ini.ReadInteger("Options", "Color", 255));
+  const QColor leds = ColorFromValue(ini.ReadInteger("Options", "BackColor1", 255));
+  const QColor items = ColorFromValue(ini.ReadInteger("Options", "BackColor2", 255));
+  const QColor marker = ColorFromValue(ini.ReadInteger("Options", "BackColor3", 255));
+  const auto pen = ini.ReadInteger("Mask", "Outline", 1) == 1 ? TShape::PenStyle::Solid
+                                                               : TShape::PenStyle::Dot;
+  const auto brush = ini.ReadInteger("Mask", "Background", 0) == 1 ? TShape::BrushStyle::Solid
+                                                                    : TShape::BrushStyle::Clear;
+  const auto selectedBrush = ini.ReadInteger("Mask", "SelBackground", 0) == 1
+                                 ? TShape::BrushStyle::Solid
+                                 : TShape::BrushStyle::Clear;
+  for (TShape* shape : shapes_) {
+    const ElementKind kind = ElementOfShape(shape->objectName()).kind;
+    const QColor& colour = kind == ElementKind::Item      ? items
+                           : kind == ElementKind::LcdText ? marker
+                                                          : leds;
+    shape->SetPenColor(colour);
+    shape->SetBrushColor(colour);
+    shape->SetPenStyle(pen);
+    shape->SetBrushStyle(brush);
+  }
+  if (TShape* shape = SelectedShape()) {
+    shape->SetPenColor(selected);
+    shape->SetBrushColor(selected);
+    shape->SetBrushStyle(selectedBrush);
+  }
+  RefreshSizesClick();
+}
+
+void TFormSec::RefreshSizesClick() {
+  for (std::size_t n = 1; n <= kLedCount; ++n) {
+    const QSize size = PicturePlace(Shape(ShapeName({ElementKind::Item, LedSizeItem[n]}))).size();
+    SetShapeSize(Shape(ShapeName(LedElement(n))), size.width(), size.height());
+  }
+}
+
+void TFormSec::SetShapeSize(TShape* shape, int width, int height) {
+  if (!shape) return;
+  shape->resize(width * zoom_, shape->height());
+  shape->resize(shape->width(), height * zoom_);
+}
+
+void TFormSec::PushMaskToShapes(ShapeGroup group) {
+  // Each outline placed from the mask, with its name from the table.
+  const auto push = [this](const Element& element) {
+    PlaceShape(element);
+    Shape(ShapeName(element))->SetHint(ElementName(element));
+  };
+  if (group != ShapeGroup::Leds)
+    for (std::size_t n = 1; n <= kItemCount; ++n) push(ItemElement(n));
+  if (group != ShapeGroup::Items)
+    for (std::size_t n = 1; n <= kLedCount; ++n) push(LedElement(n));
+}
+
+void TFormSec::PlaceShape(const Element& element) {
+  TShape* shape = Shape(ShapeName(element));
+  if (!shape || !IsInTable(element)) return;
+  const CockpitMask& mask = Mask();
+  const auto n = static_cast<std::size_t>(element.number);
+  switch (element.kind) {
+    case ElementKind::LcdText:
+      MoveOnPicture(shape, QPoint(LcdMarkerLeft(mask.LcdPos[n]),
+                                  LcdMarkerTop(mask.LcdPos[n], mask.LcdShift)));
+      break;
+    case ElementKind::Led:
+      MoveOnPicture(shape, QPoint(mask.LedPos[n].X, mask.LedPos[n].Y));
+      break;
+    case ElementKind::Item:
+      SetPicturePlace(shape, QRect(mask.ItemPos[n].X, mask.ItemPos[n].Y,
+                                   mask.ItemSize[n].Width, mask.ItemSize[n].Height));
+      break;
+    case ElementKind::None:
+      break;
+  }
+}
+
+void TFormSec::ShowRestoredMask(const Element& focus) {
+  PushMaskToShapes(ShapeGroup::Both);
+  PlaceShape({ElementKind::LcdText, Editor().Entry(ElementKind::LcdText)});
+  if (focus.kind != ElementKind::None) {
+    Editor().Select(focus);
+    PlaceShape(focus);
+  }
+  SetValuesClick();
+  // The navigator, when there is one, shows the element next (for a whole
+  // mask, the entry of the kind it shows).
+  Editor().SwitchNavigatorTo(focus);
+}
+
+void TFormSec::SendToBack1Click() {
+  TShape* shape = SelectedShape();
+  if (!shape) return;
+  shape->lower();
+  Image1->lower();
+}
+
+void TFormSec::BringToFront1Click() {
+  if (TShape* shape = SelectedShape()) shape->raise();
+}
+
+void TFormSec::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (event->spontaneous()) return;
+  if (!centred_) {
+    centred_ = true;
+    if (QMdiArea* area = host_.MdiArea()) {
+      QWidget* frame = EditorFrame(this);
+      const QSize room = area->viewport()->size();
+      frame->move(std::max(0, (room.width() - frame->width()) / 2),
+                  std::max(0, (room.height() - frame->height()) / 2));
+    }
+  }
+  Guarded([this] { FormShow(); });
+}
+
+void TFormSec::FormShow() {
+  Editor().Select({});
+  SetValuesClick();
+}
+
+void TFormSec::closeEvent(QCloseEvent* event) {
+  bool mayClose = true;
+  if (!closed_) Guarded([&] { mayClose = host_.MayCloseMask(); });
+  if (!mayClose) {
+    event->ignore();
+    return;
+  }
+  Guarded([this] { FormClose(); });
+  event->accept();
+}
+
+void TFormSec::ShowModified(bool modified) {
+  // The caption is the picture's path; a modified mask adds " *".
+  QString caption = windowTitle();
+  if (modifiedMark_) caption.chop(2);
+  modifiedMark_ = modified;
+  setWindowTitle(modified ? caption + " *" : caption);
+}
+
+void TFormSec::FormClose() {
+  if (closed_) return;
+  closed_ = true;
+  dragShape_ = nullptr;
+  Editor().Reset();
+  host_.EnterNoCockpitState();
+  if (QWidget* damage = host_.FormDamage()) {
+    host_.SetFormDamage(nullptr);
+    CloseEditorWindow(damage);
+  }
+  if (TFormNavigator* navigator = host_.FormNavigator()) {
+    host_.SetFormNavigator(nullptr);
+    CloseEditorWindow(navigator);
+  }
+  if (host_.FormSec() == this) host_.SetFormSec(nullptr);
+}
+
+// --- the mouse -------------------------------------------------------------
+
+void TFormSec::ShapeMouseDown(TShape* shape, QMouseEvent* event) {
+  // A drag whose release never arrived (the grab was taken away) ends where
+  // it was left at the next press of any button: a right-button selection
+  // must not be swallowed by it, nor a move with another button drag it on.
+  if (TShape* stale = dragShape_) {
+    dragShape_ = nullptr;
+    Guarded([this, stale] { ItemEndDrag(stale); });
+  }
+  if (event->button() != Qt::LeftButton) return;
+  const QPoint grab = PicturePoint(event->position().toPoint());
+  Guarded([this, shape, grab] {
+    dragShape_ = shape;
+    grab_ = grab;
+    dragStart_ = PicturePlace(shape).topLeft();
+    ItemStartDrag(shape);
+    // The start may have put the shape back on its place in the mask.
+    dragStart_ = PicturePlace(shape).topLeft();
+    // The first drag-over comes at the press point itself, over the pressed
+    // shape: with the grab kept it moves nothing, but it shows the place.
+    ShowDragPlace(shape);
+  });
+}
+
+void TFormSec::ShapeMouseMove(TShape* shape, QMouseEvent* event) {
+  if (!dragShape_ || shape != dragShape_) return;
+  const QPoint global = event->globalPosition().toPoint();
+  Guarded([this, global] { DragOverAt(global); });
+}
+
+void TFormSec::ShapeMouseUp(TShape* shape, QMouseEvent* event) {
+  const Qt::MouseButton button = event->button();
+  if (dragShape_) {
+    if (button != Qt::LeftButton || shape != dragShape_) return;
+    dragShape_ = nullptr;
+    Guarded([this, shape] { ItemEndDrag(shape); });
+    return;
+  }
+  if (button == Qt::LeftButton) return;  // the end of a drag, not a selection
+  Guarded([this, shape, button] { Image1MouseUp(shape, button); });
+}
+
+void TFormSec::DragOverAt(const QPoint& globalPos) {
+  if (!dragShape_) return;
+  // The control under the mouse, whichever window it belongs to: a shape of
+  // this window or its picture takes the drag, anything else refuses it.
+  QWidget* top = window();
+  const QPoint inTop = top->mapFromGlobal(globalPos);
+  QWidget* under = top->childAt(inTop);
+  if (!under && top->rect().contains(inTop)) under = top;
+  if (!under || under->parentWidget() != canvas_) return;
+  if (auto* target = dynamic_cast<TShape*>(under)) {
+    ItemDragOver(dragShape_, target, target->mapFromGlobal(globalPos));
+  } else if (under == Image1) {
+    Image1DragOver(dragShape_, Image1->mapFromGlobal(globalPos));
+  }
+}
+
+void TFormSec::MoveDragged(TShape* dragged, QPoint areaPoint) {
+  // The pressed pixel of the shape stays under the mouse.
+  MoveOnPicture(dragged, PicturePoint(areaPoint) - grab_);
+  ShowDragPlace(dragged);
+}
+
+void TFormSec::ShowDragPlace(const TShape* dragged) {
+  const QPoint place = PicturePlace(dragged).topLeft();
+  host_.SetStatusPanel(3, QString::number(place.x()));
+  host_.SetStatusPanel(5, QString::number(place.y()));
+}
+
+void TFormSec::CancelDrag() {
+  TShape* shape = dragShape_;
+  if (!shape) return;
+  dragShape_ = nullptr;
+  MoveOnPicture(shape, dragStart_);
+  host_.SetStatusPanel(3, QString());
+  host_.SetStatusPanel(5, QString());
+}
+
+void TFormSec::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && dragShape_) {
+    Guarded([this] { CancelDrag(); });
+    return;
+  }
+  int dx = 0, dy = 0;
+  switch (event->key()) {
+    case Qt::Key_Left: dx = -1; break;
+    case Qt::Key_Right: dx = 1; break;
+    case Qt::Key_Up: dy = -1; break;
+    case Qt::Key_Down: dy = 1; break;
+    default: QWidget::keyPressEvent(event); return;
+  }
+  if (dragShape_) return;  // the mouse has the element
+  const int count = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
+  Guarded([&] { Editor().StepByKeys(dx, dy, count); });
+}
+
+bool TFormSec::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize && zoom_ > 1 && host_.MdiArea() &&
+      watched == host_.MdiArea()->viewport()) {
+    Guarded([this] { LayOut(); });
+    return false;
+  }
+  if (watched == View->viewport() && event->type() == QEvent::Wheel) {
+    auto* wheel = static_cast<QWheelEvent*>(event);
+    if (wheel->modifiers() & Qt::ControlModifier) {
+      // One zoom step a notch of 120: a fine wheel or a touchpad sends a
+      // notch in parts, which would otherwise zoom a step each.
+      wheelTurn_ += wheel->angleDelta().y();
+      const int notches = wheelTurn_ / kWheelNotch;
+      wheelTurn_ -= notches * kWheelNotch;
+      if (notches != 0) Guarded([&] { SetZoom(zoom_ + notches); });
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TFormSec::ItemDragOver(TShape* dragged, TShape* target, QPoint pointInTarget) {
+  if (!dragged || !target) return;
+  MoveDragged(dragged, target->pos() + pointInTarget);
+}
+
+void TFormSec::Image1DragOver(TShape* dragged, QPoint pointInPicture) {
+  if (!dragged) return;
+  host_.SetStatusPanel(1, dragged->Hint());
+  MoveDragged(dragged, Image1->pos() + pointInPicture);
+}
+
+void TFormSec::ItemStartDrag(TShape* shape) {
+  const Element element = ElementOfShape(shape->objectName());
+  Editor().Select(element);
+  shape->raise();
+  // The marker keeps the LCD entry already chosen.
+  Editor().SwitchNavigatorTo(element);
+  host_.SetStatusPanel(1, shape->Hint());
+  SetValuesClick();
+}
+
+void TFormSec::ItemEndDrag(TShape* shape) {
+  // A press and release that left the shape where it stood writes nothing:
+  // a click selects, it never moves an element.
+  const QRect place = PicturePlace(shape);
+  const bool moved = place.topLeft() != dragStart_;
+  Element element = ElementOfShape(shape->objectName());
+  // The marker stands for the LCD entry chosen in the navigator; without
+  // one there is no entry to write.
+  if (element.kind == ElementKind::LcdText) element.number = Editor().Entry(ElementKind::LcdText);
+  if (element.number > 0) {
+    if (moved) Editor().Drop(element, place.topLeft(), place.size());
+    Editor().ShowInNavigator(element);
+  }
+  host_.SetStatusPanel(3, QString());
+  host_.SetStatusPanel(5, QString());
+}
+
+void TFormSec::Image1MouseUp(TShape* shape, Qt::MouseButton button) {
+  if (button != Qt::RightButton || !SelectedShape()) {
+    noneselected1->setText("<none selected>");
+    return;
+  }
+  Element element = ElementOfShape(shape->objectName());
+  Editor().Select(element);
+  host_.SetStatusPanel(1, shape->Hint());
+  SetValuesClick();
+  if (element.kind == ElementKind::LcdText) element.number = Editor().Entry(ElementKind::LcdText);
+  // The navigator shows the element, then takes its kind; the menu's first
+  // item names it as the navigator's list does.
+  Editor().ShowInNavigator(element);
+  if (host_.FormNavigator()) noneselected1->setText(ElementName(element));
+  Editor().SwitchNavigatorTo({element.kind, 0});
+  // At the shape's bottom centre, on the screen.
+  const QPoint at = shape->mapToGlobal(QPoint(shape->width() / 2, shape->height()));
+  if (PopupHook)
+    PopupHook(PopupMenu1, at);
+  else
+    PopupMenu1->popup(at);
+}

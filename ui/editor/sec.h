@@ -1,0 +1,156 @@
+#pragma once
+// The mask window: the cockpit picture at its natural size with one outline
+// for every element the mask places (the LCD text marker, 22 item rectangles,
+// 39 LEDs). Outlines are selected and moved with the mouse; the navigator
+// beside it steps single values.
+#include <QImage>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+#include "ui/editor/MaskEditor.h"
+#include "ui/kit/TImage.h"
+
+class EditorHost;
+class QAction;
+class QMenu;
+class QMouseEvent;
+class QPushButton;
+class QScrollArea;
+class TShape;
+
+class TFormSec : public QWidget {
+ public:
+  explicit TFormSec(EditorHost& host, QWidget* parent = nullptr);
+
+  // Creates the mask window as a child of the host's area (fixed frame, close
+  // button only), records it in the host and shows it, which runs FormShow.
+  static TFormSec* Create(EditorHost& host);
+
+  enum class ShapeGroup { Items, Leds, Both };
+
+  // Puts `picture` at 100 % into the picture area, places the area at 0,0
+  // with 640 x 480 and fits the window's client area to it. A null picture
+  // leaves the area empty.
+  void SetPicture(const QImage& picture);
+  // What the picture area shows (for the enlarged view of the damage window).
+  QImage Picture() const;
+
+  // The zoom: every picture pixel is shown as a square of Zoom() x Zoom()
+  // screen pixels, 1 to 8. The picture area and every outline stand at the
+  // zoomed places; the mask, the drag and the status bar stay in picture
+  // pixels. The window grows with the zoom up to the room in the area, then
+  // scrolls. SetZoom keeps the zoom in LCD.INI (`Options`/`Zoom`).
+  static constexpr int kMinZoom = 1;
+  static constexpr int kMaxZoom = 8;
+  int Zoom() const { return zoom_; }
+  void SetZoom(int zoom);
+  static int StoredZoom();
+  static void StoreZoom(int zoom);
+  // Where a control of the picture area stands, in picture pixels.
+  QRect PicturePlace(const QWidget* control) const;
+  // The scrolled view of the picture area.
+  QScrollArea* View = nullptr;
+
+  // A shape by its name ("LCDText", "Shape_size_3", "vlxled12"); nullptr
+  // for any other name.
+  TShape* Shape(const QString& name) const;
+  // All 62 shapes, in the order they were created.
+  const QList<TShape*>& Shapes() const { return shapes_; }
+  // Names of the picture and the shapes from the bottom of the stacking
+  // order to its top.
+  QStringList StackingOrder() const;
+
+  void SetValuesClick();
+  void RefreshSizesClick();
+  void SetShapeSize(TShape* shape, int width, int height);
+  void PushMaskToShapes(ShapeGroup group = ShapeGroup::Both);
+  void SendToBack1Click();
+  void BringToFront1Click();
+  void FormShow();
+  void FormClose();
+  // The caption ends with " *" while the mask has unsaved changes.
+  void ShowModified(bool modified);
+
+  // The mouse on the shapes; the drag is begun and ended by the left button.
+  void ItemStartDrag(TShape* shape);
+  void ItemDragOver(TShape* dragged, TShape* target, QPoint pointInTarget);
+  void Image1DragOver(TShape* dragged, QPoint pointInPicture);
+  void ItemEndDrag(TShape* shape);
+  void Image1MouseUp(TShape* shape, Qt::MouseButton button);
+
+  TImage* Image1 = nullptr;
+  QPushButton* SetValues = nullptr;
+  QPushButton* RefreshSizes = nullptr;
+  QMenu* PopupMenu1 = nullptr;
+  QAction* noneselected1 = nullptr;
+  QAction* N1 = nullptr;
+  QAction* SendToBack1 = nullptr;
+  QAction* BringToFront1 = nullptr;
+
+  // The outline of the element being edited (kept by the mask editor), or
+  // nullptr.
+  TShape* SelectedShape() const;
+  void SetSelectedShape(TShape* shape);
+
+  // How PopupMenu1 is opened at a screen point; replaceable so that a test
+  // can see the point without a menu on screen. Unset: QMenu::popup.
+  std::function<void(QMenu*, const QPoint&)> PopupHook;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  // The arrow keys step the selected element (Shift: ten steps); Escape
+  // ends a drag where it began.
+  void keyPressEvent(QKeyEvent* event) override;
+  // Ctrl and the mouse wheel over the picture zoom; a zoomed window is
+  // fitted again when the area changes size.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  MaskEditor& Editor() const;
+  void CreateShapes();
+  void SetPicturePlace(QWidget* control, const QRect& place);
+  void MoveOnPicture(QWidget* control, QPoint topLeft);
+  // The picture pixel under a point of the picture area.
+  QPoint PicturePoint(QPoint inArea) const;
+  // Sizes the picture area and the window for the zoom.
+  void LayOut();
+  // The room for the window in the area: the area less the navigator's
+  // column beside it.
+  QSize Room() const;
+  // After a zoom the navigator stands beside the window again.
+  void PlaceNavigatorBeside();
+  void CancelDrag();
+  // The outline of `element` placed from the mask; the marker for the LCD
+  // position it carries.
+  void PlaceShape(const Element& element);
+  // An undo or redo put the mask back: every outline from the mask, then the
+  // element it was about selected.
+  void ShowRestoredMask(const Element& focus);
+  void ShapeMouseDown(TShape* shape, QMouseEvent* event);
+  void ShapeMouseMove(TShape* shape, QMouseEvent* event);
+  void ShapeMouseUp(TShape* shape, QMouseEvent* event);
+  void DragOverAt(const QPoint& globalPos);
+  void MoveDragged(TShape* dragged, QPoint areaPoint);
+  // Status panels 3 and 5: the dragged shape's left and top.
+  void ShowDragPlace(const TShape* dragged);
+
+  EditorHost& host_;
+  QWidget* canvas_ = nullptr;  // the picture area: Image1 and the shapes
+  int zoom_ = 1;
+  QList<TShape*> shapes_;
+  bool centred_ = false;
+  bool closed_ = false;
+  bool modifiedMark_ = false;
+  // The part of a wheel notch turned with Ctrl that has not zoomed yet.
+  static constexpr int kWheelNotch = 120;
+  int wheelTurn_ = 0;
+  // The drag in progress: the shape, the point of the shape that was
+  // pressed, and where the shape stood when the drag began (picture pixels).
+  TShape* dragShape_ = nullptr;
+  QPoint grab_;
+  QPoint dragStart_;
+};
