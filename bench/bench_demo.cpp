@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the demo and to-pcx cost: drawing the demo cockpit, encoding a
 // 640 x 480 picture as PCX, indexing the colours of an RGB picture, and
 // making the whole demo folder as a first `velmora --demo` does.

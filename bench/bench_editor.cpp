@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What one drag-over costs the mask window: the dragged outline moves and
 // the whole window is painted again (the picture and all 62 outlines), at
 // 1x and at 4x. One 60 Hz frame is 16.7 ms; this must stay well inside it.

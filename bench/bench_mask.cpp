@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole-mask transfers on files of real size: a 1,500,000-byte GP2.EXE
 // image and a 2313-byte LCD file, in a private temporary folder.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding speed of the PCX decoder from memory, on the three layouts that
 // matter (8 bits in one plane, 4 planes of 1 bit, 3 planes of 8 bits), each
 // beside a memcpy of its output: every iteration times the decode and then a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // velmora-cli's commands. Each unit registers its own with a static
 // CliCommandRegistrar, so adding a command touches only its unit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-cli demo-cockpit: the demo's cockpit picture, for the package and
 // for anyone who wants a picture to start from.
 #include <iostream>

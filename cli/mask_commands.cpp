@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-cli commands for the cockpit mask: GP2.EXE, LCD and VLX files.
 #include <iostream>
 #include <string>

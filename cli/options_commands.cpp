@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-cli options-show: the cockpit option values of a GP2.EXE, as the
 // Cockpit Options dialog's Import reads them.
 #include <iostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-cli commands for PCX pictures: what the header says and how the
 // decoder fares, and the decoded picture as a binary PPM.
 #include <iostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-cli to-pcx: a picture from any painting program, saved as binary
 // PPM, turned into the game's 256-colour PCX.
 #include <iostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The demo cockpit: a 640 x 480 picture of our own drawing, the mask whose
 // outlines stand on its drawn elements, cockpit option values, and a

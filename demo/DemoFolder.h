@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The demo's own folder: a game folder with the stand-in GP2.EXE, the demo
 // cockpit picture and an LCD file, and the demo's own LCD.INI, so that the

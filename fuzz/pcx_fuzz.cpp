@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: the PCX decoder on arbitrary bytes, then the conversion
 // of any block it returns. Also checks what a decoded block must satisfy.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TAppExec: starts an outside program (the game, the graphics program) as a
 // process of its own, optionally after making its folder the current one and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How "Launch GP2" starts the game on this platform. GP2 is a DOS program:
 // a GP2.EXE that begins with the DOS signature "MZ" cannot be run by this

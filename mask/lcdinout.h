@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The cockpit mask: the places of every live element of the GP2 cockpit, as
 // stored in GP2.EXE, in our LCD files and (29 LED places) in VLX files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The cockpit option values the game keeps inside GP2.EXE: the driver aids of
 // the five levels, the fuel display switch, the colours of the four RPM LEDs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The bitmap block that TPCX builds, turned into plain top-down RGB: three
 // bytes a pixel (red, green, blue), the top row first, no padding. Used by the

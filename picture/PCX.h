@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // PCX pictures (128-byte header, run-length encoded scan lines, optional
 // 256-colour palette at the end) decoded into a bottom-up device-independent

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes 256-colour PCX pictures, the layout of the game's cockpit pictures:
 // version 5, 8 bits in one plane, each scan line run-length encoded on its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Binary PPM pictures (netpbm's P6), the plain RGB form that every painting
 // program can export and that velmora-cli takes in.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // LCD.INI: a profile file of the Windows kind. Opened by name at every read
 // and write, nothing cached, so a value one window writes is what the next

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Byte file I/O for the game's and our own binary files. Every failure throws
 // EInOutError carrying the run-time error code the failure texts are keyed by.

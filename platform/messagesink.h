@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the core tells the user something: the windows put a message box
 // behind it, the command line prints, tests record.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // GP2 paths may come from Windows: backslashes and a drive letter.
 #include <string>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The PCX decoder's fuzz target, built with clang in build/fuzz.
 #
 #   scripts/fuzz.sh --replay   runs every input of the committed corpus

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Velmora and its Debian package, build/velmora_<version>_<arch>.deb
 # (install it with: sudo apt install ./build/velmora_*.deb). Arguments go to
 # the build's cmake.

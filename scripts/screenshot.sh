@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes docs/velmora.png, the README's picture: velmora --demo under xvfb-run
 # (the main window with the mask window, the navigator and the LCD text
 # marker selected). Runs in a scratch data folder, so no demo or settings of

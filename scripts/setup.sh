@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes sure the Debian packages the build needs are installed. As root it
 # installs what is missing; otherwise it prints the one line to run and fails.
 set -euo pipefail

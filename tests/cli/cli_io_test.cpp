@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-cli given inputs that are not files, and an output it cannot write.
 #include <gtest/gtest.h>
 

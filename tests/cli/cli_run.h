@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs velmora-cli as a program and collects its exit status and output.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-cli dump-gp2 of an image that knows nothing of the mask, against
 // the dump committed in tests/fixtures/gp2 (see make_golden.sh there). Any
 // change of an offset, a width, the order or a name shows as a line here.

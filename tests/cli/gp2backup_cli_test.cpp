@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-cli: export-gp2 makes the backup and refuses what is not a DOS
 // executable, restore-gp2 puts the backup back, and an LCD save over a DOS
 // executable needs --force.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-cli's mask commands, run as a program on files built here.
 #include <gtest/gtest.h>
 

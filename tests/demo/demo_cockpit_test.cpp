@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demo cockpit: its elements stand clear of each other, every outline a
 // stand-in GP2.EXE hands back stands on its drawn element, and the stand-in
 // holds the demo's mask and options and nothing else.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demo folder: where it lives, what it holds, what a reset remakes, and
 // that entering the demo leaves the real LCD.INI alone.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Both patches of GP2.EXE, the mask export and the Cockpit Options export,
 // are all or nothing, make a backup first, refuse what is not a DOS
 // executable and run one at a time; Restore puts the backup back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LcdImport and LcdExport against GP2.EXE images built in the test.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mask order, the GP2.EXE offset tables and the name tables.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the LCD text marker stands, and which entry a dropped marker means.
 #include <gtest/gtest.h>
 

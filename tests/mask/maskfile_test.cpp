@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Our LCD mask files (MaskFileSave, MaskFileLoad) and the VLX LED import.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from the build folder with CPack, extracts it with
 # dpkg-deb -x into a temporary folder and runs the extracted programs there.
 # Exit 77 (skipped) where the Debian tools are missing.

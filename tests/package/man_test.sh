@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks the manual pages with whichever checker is present: man --warnings
 # (man-db) and groff -z -wall. Any warning fails; exit 77 (skipped) when
 # neither is installed.

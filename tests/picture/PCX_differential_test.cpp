@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random run-length streams, decoded by TPCX and by a plain decoder written
 // here from the format's rules alone, compared byte for byte: every layout,
 // widths around every word and fast-path boundary, runs of every length,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures made by other encoders (see fixtures/pcx/make_fixtures.sh), each
 // compared pixel for pixel with the picture it was made from.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PCX writer, read back by our own decoder, and the committed pictures
 // it made, which netpbm's pcxtoppm checked when they were made.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Builds PCX files byte by byte for the tests: a header with the fields the
 // decoder reads, the scan-line bytes as given, an optional trailing palette.

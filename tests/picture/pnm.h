@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads the binary netpbm pictures the PCX fixtures were made from (P4, P5,
 // P6 with maxval 255) into top-down RGB, to compare decoded pictures with.

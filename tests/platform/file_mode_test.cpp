@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A save replaces the file through a temporary one; the file keeps the
 // permissions it had, and a new file gets the ones the umask gives.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Folder parts of GP2 paths, and the names the program joins onto a
 // configured folder, found in any letter case.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one safe writer: every save keeps what other programs rely on, and a
 // failure at any step leaves the old file whole with no temporary behind.
 #include <gtest/gtest.h>

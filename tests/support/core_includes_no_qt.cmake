@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 cmake_minimum_required(VERSION 3.25)
 # Fails when a file of the Qt-free core includes a Qt header or a header of
 # the window layer (which would bring Qt in behind it).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 cmake_minimum_required(VERSION 3.25)
 # Fails when a source file in one of the program's folders is in none of the
 # hand-written source lists, and so would be compiled into nothing.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 cmake_minimum_required(VERSION 3.25)
 # Fails when a file's folder does not tell its layer: every window source
 # lives under ui/ (resources/ holds the window's pictures), and no core or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // GP2.EXE images and masks for tests. An image is a buffer of the game's size
 // that begins with the "MZ" of a DOS executable and holds zeros (or a

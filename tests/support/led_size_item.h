@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which item's size each LED outline takes, read off the two name tables by
 // rule, so that a test does not take its expectation from LedSizeItem itself.

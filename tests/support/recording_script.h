@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A tiny program the launch tests start: a shell script that records its
 // working folder, niceness, session and arguments, then ends with a given

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs test code where file permissions really apply. Root ignores permission
 // bits, so a root test run forks and drops to the unprivileged user "nobody"

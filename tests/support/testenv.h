@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A private folder per test, with VELMORA_INI_DIR pointing into it, so no
 // test sees another's LCD.INI or files; file helpers; a recorder of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What velmora's command line asks for: a picture to open at start, or the
 // demo (optionally made anew), or the usage text.

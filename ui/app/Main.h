@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: an MDI frame with the menu, the tool bar, the status bar
 // and the one piece of state that decides which commands can be used.

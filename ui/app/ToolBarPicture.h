@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pictures of the tool bar buttons and the program's icon, drawn as
 // vector shapes on a 24 x 24 grid, so they stay sharp at 23 x 23 and on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two program-wide strings of the windows. Both live for the whole run
 // and start empty.

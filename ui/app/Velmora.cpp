@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program entry: the application, the message boxes, the windows in
 // their start order, and the event loop until the main window closes.
 #include <QApplication>

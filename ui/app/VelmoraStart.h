@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The start of the program: builds the windows in their order behind the
 // splash and owns them for the whole run. The program entry runs it with

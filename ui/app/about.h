@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The About box: product name, version text and the splash picture. Created
 // once, shown modeless over a disabled main window, hidden on close.

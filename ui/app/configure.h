@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Configuration Center: the paths of GP2.EXE and of a graphics program,
 // and the look of the outlines on the mask window. Reads LCD.INI once, when

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The splash window: covers the start, shows the progress of building the
 // windows, and at its timer's first tick runs the first-run check.

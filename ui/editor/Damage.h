@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The damage indicator window: the part of the cockpit picture under the LED
 // outline `vlxled29`, enlarged four times so that every picture pixel is a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the mask window and the navigator need of the window that holds them.
 // The main window implements it; tests implement it with a small stand-in.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one owner of "the element being edited" and of every change that the
 // editing windows make to the mask. The mask window and the navigator never

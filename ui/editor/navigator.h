@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The navigator: the small window beside the mask window that edits one
 // element of the mask at a time, value by value. Every step changes the mask

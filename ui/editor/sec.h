@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The mask window: the cockpit picture at its natural size with one outline
 // for every element the mask places (the LCD text marker, 22 item rectangles,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A drop-down list of the 16 standard colours, each drawn as a swatch followed
 // by its name. Colour values are 32-bit integers with red in the low byte,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A one-line file-name field with a browse button inside it. The button
 // opens the file dialog (through the dialog indirection) in the folder of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The small LED pictures of the cockpit options: a lit LED in green, amber or
 // red, an unlit one, and the dark panel the preview LEDs sit on. Drawn once

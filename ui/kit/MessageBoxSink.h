@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The message sink of the windows: every message becomes a message box with
 // one OK button, waited for before the caller goes on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A control made with the design's name as its Qt objectName, in one
 // expression: `Button1 = Named(new QPushButton("&OK", this), "Button1")`.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A picture control: it paints its picture exactly as it is, at its natural
 // size from the top-left corner or, with Stretch on, scaled to the control

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A check box drawn from two small pictures of our own (checked, unchecked)
 // instead of the style's indicator: a 15-pixel box with a raised one-pixel

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A rectangle outline drawn with a pen and a brush, as the mask window's
 // element outlines are: it paints exactly what its settings say and nothing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A whole-number box with an up and a down button and no typing: only the
 // buttons change it. It shows whatever value it is given, also outside its

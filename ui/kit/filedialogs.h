@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // File dialogs behind an indirection, so a test can script the user's choice.
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one guard around every command and event handler: whatever escapes a
 // handler is shown in the application's standard error box (caption: the

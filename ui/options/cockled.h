@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The "Cockpit Options" dialog: the driver aids of the five levels, the fuel
 // display switch, four RPM LEDs (on/off, colour, RPM value) and four warning

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The real main window with a GP2.EXE image of a known mask configured, and
 // small PCX pictures built byte by byte.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's mask commands from their menu items and tool-bar
 // buttons, the hidden line-style buttons, the damage window command and the
 // two launch commands.

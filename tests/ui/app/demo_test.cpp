@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora --demo: the demo's own folder and settings, its picture opened with
 // the outlines on the drawn elements, and commands that reach only the demo.
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Undo and redo of mask edits, the modified mark and the question before
 // unsaved edits are thrown away, on the real main window with real mouse and
 // key events.

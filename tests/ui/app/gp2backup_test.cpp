@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Restore GP2.EXE from Backup" in the File menu, and the question before a
 // mask is saved over a DOS executable.
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading the cockpit picture: the width test, the failures, the keys it
 // writes, the windows it opens and the picture they show.
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: its menu, tool bar and status bar, the two cockpit
 // states, the outline colour list and the tool windows it opens.
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The shared set-up of the shell's window tests: a private LCD.INI folder,
 // recorded message boxes, scripted file dialogs and the application title.

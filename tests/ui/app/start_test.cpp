@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start order behind the splash, the splash's first tick and the
 // first-run check.
 #include <QLabel>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The stand-in main window for the editing windows, and a known mask.
 #include <QApplication>

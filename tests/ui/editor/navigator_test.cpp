@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The navigator on the real widgets: its controls, its opening, the kinds,
 // every step with its carry and the size steps, driven by mouse clicks.
 #include <QButtonGroup>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mask window on the real widgets: its shapes, the colour refresh,
 // dragging and right-button selection with real mouse events.
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The zoomed mask window, the arrow keys and Escape, with real mouse and key
 // events: whatever the zoom, the mask is written in picture pixels.
 #include <QComboBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 16-colour list: order, names, values and when it reports a change.
 #include <QSignalSpy>
 #include <QTest>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message boxes behind the sink: wide enough for their caption.
 #include <QApplication>
 #include <QMessageBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture check box of the driver aids.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folder the Qt file dialog is opened in, and its "Programs" filter.
 #include <QComboBox>
 #include <QFileDialog>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Cockpit Options dialog on the real window: a GP2.EXE image with known
 // option bytes, real clicks and key strokes, and the bytes Export writes.
 #include <gtest/gtest.h>
