@@ -12,7 +12,6 @@ void TImage::SetPicture(const QImage& picture) {
   // 32-bit colour: an 8-bit picture maps every index to its palette entry
   // exactly, and painting never dithers.
   picture_ = picture.isNull() ? QImage() : picture.convertToFormat(QImage::Format_RGB32);
-  ScalePicture();
   update();
 }
 
@@ -20,27 +19,7 @@ void TImage::SetZoom(int zoom) {
   zoom = std::max(1, zoom);
   if (zoom_ == zoom) return;
   zoom_ = zoom;
-  ScalePicture();
   update();
-}
-
-void TImage::ScalePicture() {
-  if (zoom_ == 1 || picture_.isNull()) {
-    zoomed_ = QImage();
-    return;
-  }
-  // Each pixel repeated zoom_ times along its row, each row zoom_ times:
-  // exact squares, whatever a scaler would do at the edges.
-  const int z = zoom_;
-  zoomed_ = QImage(picture_.width() * z, picture_.height() * z, QImage::Format_RGB32);
-  for (int y = 0; y < picture_.height(); ++y) {
-    const auto* from = reinterpret_cast<const QRgb*>(picture_.constScanLine(y));
-    auto* first = reinterpret_cast<QRgb*>(zoomed_.scanLine(y * z));
-    for (int x = 0; x < picture_.width(); ++x)
-      std::fill_n(first + static_cast<std::ptrdiff_t>(x) * z, z, from[x]);
-    for (int r = 1; r < z; ++r)
-      std::memcpy(zoomed_.scanLine(y * z + r), first, static_cast<std::size_t>(zoomed_.bytesPerLine()));
-  }
 }
 
 void TImage::SetStretch(bool stretch) {
@@ -57,8 +36,43 @@ void TImage::paintEvent(QPaintEvent* event) {
     painter.drawImage(rect(), picture_);
     return;
   }
-  // Only what is exposed: a drag repaints the strip the outline left.
-  const QImage& shown = zoomed_.isNull() ? picture_ : zoomed_;
-  const QRect exposed = event->rect() & shown.rect();
-  painter.drawImage(exposed.topLeft(), shown, exposed);
+  // Only what is exposed: a drag repaints the strip the outline left, a
+  // zoomed view the part that is scrolled into sight.
+  const QRect exposed = event->rect() & QRect(0, 0, picture_.width() * zoom_, picture_.height() * zoom_);
+  if (exposed.isEmpty()) return;
+  if (zoom_ == 1) {
+    painter.drawImage(exposed.topLeft(), picture_, exposed);
+    return;
+  }
+  PaintZoomed(painter, exposed);
+}
+
+void TImage::PaintZoomed(QPainter& painter, const QRect& exposed) {
+  // Scaled while painting, one picture row at a time: the row's exposed
+  // pixels each repeated zoom_ times, that line repeated for the screen
+  // rows the picture row covers. Exact squares, whatever a scaler would do
+  // at the edges of a clipped rectangle, and no copy of the whole picture
+  // at the zoomed size (at 8x that is 78 MB, of which a fifth is on screen).
+  const int z = zoom_;
+  const int width = exposed.width();
+  if (band_.width() < width || band_.height() < z) band_ = QImage(width, z, QImage::Format_RGB32);
+  const int firstColumn = exposed.left() / z;
+  const int lastColumn = exposed.right() / z;
+  for (int top = exposed.top(); top <= exposed.bottom();) {
+    const int row = top / z;
+    const int rows = std::min((row + 1) * z, exposed.bottom() + 1) - top;
+    const auto* from = reinterpret_cast<const QRgb*>(picture_.constScanLine(row));
+    auto* line = reinterpret_cast<QRgb*>(band_.scanLine(0));
+    QRgb* at = line;
+    for (int column = firstColumn; column <= lastColumn; ++column) {
+      // The first and the last column may be cut by the exposed edges.
+      const int begin = std::max(column * z, exposed.left());
+      const int end = std::min((column + 1) * z, exposed.right() + 1);
+      at = std::fill_n(at, end - begin, from[column]);
+    }
+    const auto lineBytes = static_cast<std::size_t>(width) * sizeof(QRgb);
+    for (int r = 1; r < rows; ++r) std::memcpy(band_.scanLine(r), line, lineBytes);
+    painter.drawImage(QPoint(exposed.left(), top), band_, QRect(0, 0, width, rows));
+    top += rows;
+  }
 }

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QWidget>
 
+class QPainter;
+
 class TImage : public QWidget {
  public:
   explicit TImage(QWidget* parent = nullptr);
@@ -26,10 +28,12 @@ class TImage : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  void ScalePicture();
+  void PaintZoomed(QPainter& painter, const QRect& exposed);
 
   QImage picture_;
-  QImage zoomed_;  // picture_ at zoom_, made once per picture and zoom
+  // One picture row at the zoom, as wide as the widest exposed part painted
+  // so far: the only zoomed pixels kept.
+  QImage band_;
   bool stretch_ = false;
   int zoom_ = 1;
 };

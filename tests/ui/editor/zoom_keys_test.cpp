@@ -72,6 +72,48 @@ TEST_F(ZoomKeysTest, ThePictureIsShownInCrispSquaresAndTheOutlinesAtZoomedPlaces
   }
 }
 
+// Parts whose edges cut through picture pixels, as a scroll or a drag
+// exposes them, and the scrolled view itself: every screen pixel is the
+// picture pixel it covers.
+TEST_F(ZoomKeysTest, EveryExposedPartOfTheZoomedPictureIsItsPicturePixels) {
+  QImage picture(640, 480, QImage::Format_Indexed8);
+  QList<QRgb> colours;
+  for (int i = 0; i < 256; ++i) colours << qRgb(i, 255 - i, (i * 37) % 256);
+  picture.setColorTable(colours);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) picture.setPixel(x, y, static_cast<uint>((x * 13 + y * 7) % 256));
+  sec->SetPicture(picture);
+  const auto wrongPixels = [&](const QImage& shown, QPoint origin, int z) {
+    int wrong = 0;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x)
+        wrong += shown.pixel(x, y) != picture.pixel((origin.x() + x) / z, (origin.y() + y) / z);
+    return wrong;
+  };
+  const struct {
+    int zoom;
+    QRect part;  // screen pixels of the picture area
+  } cases[] = {
+      {2, {1, 1, 3, 3}},          {3, {7, 5, 29, 13}},     {4, {1279, 3, 2, 45}},
+      {5, {13, 1801, 61, 1}},     {7, {4473, 3353, 6, 7}}, {8, {5111, 3831, 9, 9}},
+      {8, {803, 397, 1001, 83}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.zoom);
+    SCOPED_TRACE(c.part.x());
+    Zoom(c.zoom);
+    EXPECT_EQ(wrongPixels(sec->Image1->grab(c.part).toImage(), c.part.topLeft(), c.zoom), 0);
+  }
+  // The view scrolled to an odd place, painted as the screen shows it.
+  Zoom(6);
+  for (TShape* shape : sec->Shapes()) shape->hide();
+  sec->View->horizontalScrollBar()->setValue(1001);
+  sec->View->verticalScrollBar()->setValue(777);
+  const QPoint scrolled(sec->View->horizontalScrollBar()->value(), sec->View->verticalScrollBar()->value());
+  EXPECT_EQ(scrolled, QPoint(1001, 777));
+  EXPECT_EQ(wrongPixels(sec->View->viewport()->grab().toImage(), scrolled, 6), 0);
+}
+
 TEST_F(ZoomKeysTest, ADragWritesTheSameMaskAtEveryZoom) {
   std::vector<CockpitMask> results;
   for (const int z : {1, 3}) {
