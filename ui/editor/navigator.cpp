@@ -149,6 +149,18 @@ TFormNavigator::TFormNavigator(EditorHost& host, QWidget* parent)
   small.setPixelSize(11);
   setFont(small);
 
+  createMoveGroup();
+  createValuesGroup();
+  createKindGroup();
+  connectControls();
+  connectEditor();
+
+  setFixedSize(148, 393);
+}
+
+// The arrows step the chosen element; the panel below them shows the
+// place it would move to.
+void TFormNavigator::createMoveGroup() {
   GBMove = new QGroupBox(" Move ", this);
   GBMove->setObjectName("GBMove");
   GBMove->setGeometry(4, 4, 141, 121);
@@ -180,7 +192,10 @@ TFormNavigator::TFormNavigator(EditorHost& host, QWidget* parent)
   EditNewX->setGeometry(8, 4, 49, 21);
   EditNewY->setObjectName("EditNewY");
   EditNewY->setGeometry(76, 4, 49, 21);
+}
 
+// The spin edits of the element's values: place, step and size.
+void TFormNavigator::createValuesGroup() {
   GBValues = new QGroupBox(" Values ", this);
   GBValues->setObjectName("GBValues");
   GBValues->setGeometry(4, 132, 141, 149);
@@ -197,7 +212,11 @@ TFormNavigator::TFormNavigator(EditorHost& host, QWidget* parent)
   SEditH = MakeSpin(GBValues, "SEditH", 12, 120);
   SEditW = MakeSpin(GBValues, "SEditW", 80, 120);
   MoveClearOfFrame(GBValues, Lx->y());
+}
 
+// The kind of element, one radio item for each, with the list of its
+// entries beside it.
+void TFormNavigator::createKindGroup() {
   RadioGroup1 = new QGroupBox(this);
   RadioGroup1->setObjectName("RadioGroup1");
   RadioGroup1->setGeometry(4, 288, 141, 101);
@@ -214,7 +233,9 @@ TFormNavigator::TFormNavigator(EditorHost& host, QWidget* parent)
   ComboBoxLCD = MakeList(this, "ComboBoxLCD", 32, 304);
   ComboBoxVLX = MakeList(this, "ComboBoxVLX", 32, 332);
   ComboBoxStringLCD = MakeList(this, "ComboBoxStringLCD", 32, 360);
+}
 
+void TFormNavigator::connectControls() {
   // SBUp runs SBDownClick and SBDown SBUpClick on purpose: the handlers are
   // named after the Y value, which grows downward on the screen.
   connect(SBUp, &QToolButton::clicked, this, guarded([this] { SBDownClick(); }));
@@ -239,7 +260,10 @@ TFormNavigator::TFormNavigator(EditorHost& host, QWidget* parent)
           guarded([this] { ComboBoxStringLCDChange(); }));
   connect(RadioGroup1Items, &QButtonGroup::idClicked, this,
           guarded([this] { RadioGroup1Click(); }));
+}
 
+// What the mask editor keeps and what the mask window asks of the navigator.
+void TFormNavigator::connectEditor() {
   // The mask editor keeps the chosen entries; the lists show them.
   for (const ElementKind kind : {ElementKind::LcdText, ElementKind::Led, ElementKind::Item}) {
     connect(ListOf(kind), &QComboBox::currentIndexChanged, this,
@@ -254,8 +278,6 @@ TFormNavigator::TFormNavigator(EditorHost& host, QWidget* parent)
           guarded([this] { ChooseFirstEntries(); }));
   connect(&editor, &MaskEditor::KeyStepsRequested, this,
           [this](int dx, int dy, int count) { Guarded([&] { StepByKeys(dx, dy, count); }); });
-
-  setFixedSize(148, 393);
 }
 
 TFormNavigator* TFormNavigator::Create(EditorHost& host) {

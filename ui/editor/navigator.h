@@ -93,6 +93,13 @@ class TFormNavigator : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The constructor's steps, in this order.
+  void createMoveGroup();
+  void createValuesGroup();
+  void createKindGroup();
+  void connectControls();
+  void connectEditor();
+
   MaskEditor& Editor() const;
   void SetKind(ElementKind kind);
   QComboBox* ListOf(ElementKind kind) const;
