@@ -592,9 +592,51 @@ const char* NotABackup(const std::string& backup, const struct stat& original) {
   return nullptr;
 }
 
+std::string BaseName(const std::string& path) { return path.substr(NativeFolderPart(path).size()); }
+
+// Why `bytes`, the content of the backup of `exe`, cannot be a copy of it,
+// or empty when they can: the game begins with the DOS signature, and a
+// patch never changes its length (`exeSize`, when the executable is there).
+// An empty file, a text, or the first part of the game left by a copy that
+// the disk cut short would otherwise be trusted, and restored over the game.
+std::string BackupDamage(const std::string& exe, const std::uint8_t* head, std::uint64_t size,
+                         std::optional<std::uint64_t> exeSize) {
+  const std::string backupName = BaseName(BackupFileName(exe));
+  if (size == 0) return backupName + " is empty";
+  if (!HasDosSignature(head, static_cast<std::size_t>(std::min<std::uint64_t>(size, 2))))
+    return backupName + " does not begin with \"MZ\"";
+  if (exeSize && size != *exeSize)
+    return backupName + " is " + std::to_string(size) + " bytes, " + BaseName(exe) + " is " +
+           std::to_string(*exeSize) + " bytes";
+  return {};
+}
+
+std::string DamagedBackupText(const std::string& exe, const std::string& damage) {
+  return "The backup " + BackupFileName(exe) + " is damaged: " + damage + ".";
+}
+
+// An existing backup of `exe` (of `exeSize` bytes) that is no copy of it
+// refuses the patch, since the original would never be saved.
+void CheckExistingBackup(const std::string& exe, std::uint64_t exeSize) {
+  const std::string backup = BackupFileName(exe);
+  std::uint8_t head[2] = {};
+  std::uint64_t size = 0;
+  try {
+    ByteFile file(backup, ByteFile::Mode::Read);
+    size = file.Size();
+    if (size > 0) file.Read(head, static_cast<std::size_t>(std::min<std::uint64_t>(size, 2)));
+  } catch (const EInOutError& e) {
+    throw EPatchRefused("The backup " + backup + " cannot be read: " + e.what() + ". " + BaseName(exe) +
+                        " was not patched.");
+  }
+  if (const std::string damage = BackupDamage(exe, head, size, exeSize); !damage.empty())
+    throw EPatchRefused(DamagedBackupText(exe, damage) + " " + BaseName(exe) +
+                        " was not patched; move the damaged backup away and the patch makes a new one.");
+}
+
 // Makes the backup of the file `source` (read as `image`) unless a file of
-// the backup's name exists: the user's own earlier copy counts, and a backup
-// is never replaced. The copy has the original's bytes, times, owner, mode
+// the backup's name exists: the user's own earlier copy counts when it can
+// be a copy of the original, and a backup is never replaced. The copy has the original's bytes, times, owner, mode
 // and attributes, and appears under its name only when complete.
 void MakeBackupOnce(const std::string& source, const struct stat& original,
                     const std::vector<std::uint8_t>& image) {
@@ -606,6 +648,7 @@ void MakeBackupOnce(const std::string& source, const struct stat& original,
   struct stat st {};
   if (::lstat(backup.c_str(), &st) == 0) {
     if (const char* why = NotABackup(backup, original)) refuseWith(why);
+    CheckExistingBackup(source, image.size());
     return;
   }
   if (errno != ENOENT) refuse(errno);
@@ -676,5 +719,10 @@ void RestoreFromBackup(const std::string& path) {
   // A missing executable is simply made again; there is nothing to lock.
   std::optional<LockedExecutable> lock;
   if (::access(path.c_str(), F_OK) == 0) lock.emplace(path);
-  WriteFileReplacing(path, ReadWholeFile(BackupFileName(path)));
+  const std::vector<std::uint8_t> bytes = ReadWholeFile(BackupFileName(path));
+  std::optional<std::uint64_t> exeSize;
+  if (lock) exeSize = static_cast<std::uint64_t>(lock->Stat().st_size);
+  if (const std::string damage = BackupDamage(path, bytes.data(), bytes.size(), exeSize); !damage.empty())
+    throw EPatchRefused(DamagedBackupText(path, damage) + " Nothing was changed.");
+  WriteFileReplacing(path, bytes);
 }

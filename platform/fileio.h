@@ -144,12 +144,16 @@ std::string BackupFileName(const std::string& path);
 // reads the whole file, refuses one without the DOS signature, lets `apply`
 // change the image in memory (its length stays; `apply` may throw to
 // refuse), makes the backup if none exists yet, and puts the patched image
-// in place through ReplacingWriter. Throws EInOutError or EPatchRefused;
-// after any failure the file is byte for byte what it was.
+// in place through ReplacingWriter. A backup that exists already is kept
+// only when it can be a copy of the original: it begins with the DOS
+// signature and has the executable's length; any other refuses the patch.
+// Throws EInOutError or EPatchRefused; after any failure the file is byte
+// for byte what it was.
 void PatchExecutable(const std::string& path,
                      const std::function<void(std::vector<std::uint8_t>& image)>& apply);
 
 // Puts the backup's bytes back in place of `path` the same all-or-nothing
 // way, under the same lock; the backup stays. Throws EInOutError ("File not
-// found" when there is no backup).
+// found" when there is no backup), or EPatchRefused, changing nothing, when
+// the backup lacks the DOS signature or the executable's length.
 void RestoreFromBackup(const std::string& path);

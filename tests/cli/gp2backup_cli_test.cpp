@@ -61,6 +61,24 @@ TEST_F(Gp2BackupCli, ExportRefusesAFileThatIsNoDosExecutable) {
   EXPECT_FALSE(std::filesystem::exists(jpg + ".bak"));
 }
 
+TEST_F(Gp2BackupCli, ABackupCutShortIsNeitherTrustedNorRestored) {
+  const std::vector<std::uint8_t> cut(original.begin(), original.begin() + 65536);
+  WriteBytes(gp2 + ".bak", cut);
+  CliRun run = Cli("export-gp2 " + Quote(lcd) + " " + Quote(gp2));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  const std::string damaged = "The backup " + gp2 + ".bak is damaged: GP2.EXE.bak is 65536 bytes, GP2.EXE is " +
+                              std::to_string(original.size()) + " bytes.";
+  EXPECT_EQ(run.err, "LCD Export Failed\nError: " + damaged +
+                         " GP2.EXE was not patched; move the damaged backup away and the patch makes a new one.\n");
+  run = Cli("restore-gp2 " + Quote(gp2));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "Restore Failed\nError: " + damaged + " Nothing was changed.\n");
+  EXPECT_EQ(ReadBytes(gp2), original);
+  EXPECT_EQ(ReadBytes(gp2 + ".bak"), cut);
+}
+
 TEST_F(Gp2BackupCli, AnLcdSaveOverADosExecutableNeedsForce) {
   const std::string vlx = dir.file("leds.vlx");
   WriteBytes(vlx, std::vector<std::uint8_t>(600, 1));

@@ -198,7 +198,9 @@ TEST_F(Gp2Patch, TheBackupIsTheOriginalWithItsTimesMadeOnceAndNeverChanged) {
 }
 
 TEST_F(Gp2Patch, ABackupTheUserMadeEarlierIsKept) {
-  const std::vector<std::uint8_t> users = {'M', 'Z', 'o', 'l', 'd'};
+  // Another release of the game, say: the signature and the length fit.
+  std::vector<std::uint8_t> users(original.size(), 0x5A);
+  users[0] = 'M', users[1] = 'Z';
   WriteBytes(bak, users);
   for (const Patch& patch : kPatches) {
     SCOPED_TRACE(patch.name);
@@ -239,6 +241,54 @@ TEST_F(Gp2Patch, WhatHasTheBackupsNameButHoldsNoCopyRefusesThePatch) {
       EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"GP2.EXE", "GP2.EXE.bak"}));
     }
   }
+}
+
+TEST_F(Gp2Patch, ABackupThatCannotBeACopyOfGp2ExeRefusesPatchAndRestore) {
+  // Trusted, such a file would leave the original unsaved, and a restore
+  // would put it over the game.
+  const std::vector<std::uint8_t> cut(original.begin(), original.begin() + 65536);
+  std::vector<std::uint8_t> longer = original;
+  longer.push_back(0);
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    std::string damage;
+  };
+  const Case cases[] = {
+      {"an empty file", {}, "GP2.EXE.bak is empty"},
+      {"a text", {'n', 'o', 't', 'e', 's', '\n'}, "GP2.EXE.bak does not begin with \"MZ\""},
+      {"the start of the game", cut, "GP2.EXE.bak is 65536 bytes, GP2.EXE is 1500000 bytes"},
+      {"a longer file", longer, "GP2.EXE.bak is 1500001 bytes, GP2.EXE is 1500000 bytes"},
+  };
+  for (const Case& c : cases) {
+    const std::string damaged = "The backup " + bak + " is damaged: " + c.damage + ".";
+    for (const Patch& patch : kPatches) {
+      SCOPED_TRACE(std::string(patch.name) + ": " + c.what);
+      WriteBytes(bak, c.bytes);
+      sink.messages.clear();
+      EXPECT_FALSE(patch.run(gp2));
+      EXPECT_EQ(LastText(), std::string(patch.refusalBox) + damaged +
+                                " GP2.EXE was not patched; move the damaged backup away and the patch "
+                                "makes a new one.");
+      EXPECT_EQ(ReadBytes(gp2), original);
+      EXPECT_EQ(ReadBytes(bak), c.bytes);
+      EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"GP2.EXE", "GP2.EXE.bak"}));
+    }
+    SCOPED_TRACE(std::string("restore: ") + c.what);
+    sink.messages.clear();
+    EXPECT_FALSE(Gp2Restore(gp2));
+    EXPECT_EQ(LastText(), "Restore Failed\n\r\n\rError: " + damaged + " Nothing was changed.");
+    EXPECT_EQ(ReadBytes(gp2), original);
+    EXPECT_EQ(ReadBytes(bak), c.bytes);
+  }
+  // Without GP2.EXE there is no length to compare; the signature still counts.
+  fs::remove(gp2);
+  WriteBytes(bak, {'n', 'o'});
+  EXPECT_THROW(RestoreFromBackup(gp2), EPatchRefused);
+  EXPECT_FALSE(fs::exists(gp2));
+  WriteBytes(bak, cut);
+  RestoreFromBackup(gp2);
+  EXPECT_EQ(ReadBytes(gp2), cut);
 }
 
 TEST_F(Gp2Patch, OnlyADosExecutableIsPatched) {
