@@ -27,6 +27,18 @@ void RemoveFile(const std::string& path) {
   if (ec) throw std::runtime_error("Cannot remove " + path + ": " + ec.message());
 }
 
+// A reset removes GP2.EXE, its backup and the picture, and every start
+// writes what is missing: through a link to a real game folder that would
+// delete and replace the game's own files. Only a real folder is used.
+void RefuseLinkedFolder(std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();  // "x/" would follow the link
+  std::error_code ec;
+  if (fs::is_symlink(fs::symlink_status(folder, ec)))
+    throw std::runtime_error(folder +
+                             " is a symbolic link, not a folder of the demo's own; nothing was removed or "
+                             "written. Remove the link and the demo makes its folder anew.");
+}
+
 }  // namespace
 
 std::string DemoFolderPath() {
@@ -54,6 +66,8 @@ DemoFiles DemoFilesIn(const std::string& folder) {
 
 DemoFiles PrepareDemoFolder(const std::string& folder, bool reset) {
   const DemoFiles files = DemoFilesIn(folder);
+  RefuseLinkedFolder(files.Folder);
+  RefuseLinkedFolder(files.Folder + "bitmaps");
   if (reset)
     for (const std::string& path : {files.Gp2Exe, files.Gp2Exe + ".bak", files.Picture, files.LcdFile, files.IniFile})
       RemoveFile(path);

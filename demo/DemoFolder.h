@@ -23,7 +23,9 @@ DemoFiles DemoFilesIn(const std::string& folder);
 // Makes whatever of the demo is missing in `folder`; with `reset`, first
 // removes the files the demo makes (and the backup a patch may have left),
 // so all are made anew. Files of the user's own there are left alone.
-// Throws EInOutError or std::runtime_error.
+// The folder and its bitmaps folder are used only when they are real
+// folders: a symbolic link to either is refused before anything is removed
+// or written. Throws EInOutError or std::runtime_error.
 DemoFiles PrepareDemoFolder(const std::string& folder, bool reset);
 
 // Prepares the demo folder and makes its LCD.INI the program's settings

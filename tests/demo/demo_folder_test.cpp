@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "demo/DemoCockpit.h"
 #include "demo/DemoFolder.h"
@@ -70,6 +71,55 @@ TEST(DemoFolder, HoldsTheGameFolderAndKeepsItUntilAReset) {
   EXPECT_TRUE(ReadBytes(files.Gp2Exe) == fresh);
   EXPECT_FALSE(std::filesystem::exists(files.Gp2Exe + ".bak"));
   EXPECT_EQ(ReadText(folder + "/mine.lcd"), "the user's own");
+  EXPECT_TRUE(sink.messages.empty());
+}
+
+TEST(DemoFolder, ALinkedFolderIsRefusedAndWhatItLeadsToIsUntouched) {
+  // A real game folder, and a demo folder whose folders lead into it.
+  TempDir dir;
+  RecordingSink sink;
+  const std::string game = dir.file("game");
+  std::filesystem::create_directories(game + "/bitmaps");
+  WriteText(game + "/GP2.EXE", "MZ the real game");
+  WriteText(game + "/GP2.EXE.bak", "MZ its backup");
+  WriteText(game + "/bitmaps/cpithi.pcx", "the real cockpit");
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& demo)> link;
+    std::string linkName;  // relative to the demo folder's parent
+  };
+  const Case cases[] = {
+      {"the demo folder", [&](const std::string& demo) { std::filesystem::create_directory_symlink(game, demo); },
+       "demo"},
+      {"its bitmaps folder",
+       [&](const std::string& demo) {
+         std::filesystem::create_directory(demo);
+         std::filesystem::create_directory_symlink(game + "/bitmaps", demo + "/bitmaps");
+       },
+       "demo/bitmaps"},
+  };
+  for (const Case& c : cases) {
+    for (const bool reset : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (reset ? ", reset" : ""));
+      TempDir parent;
+      const std::string demo = parent.file("demo");
+      c.link(demo);
+      try {
+        PrepareDemoFolder(demo + "/", reset);
+        ADD_FAILURE() << "no refusal";
+      } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), parent.file(c.linkName) +
+                                             " is a symbolic link, not a folder of the demo's own; nothing was "
+                                             "removed or written. Remove the link and the demo makes its "
+                                             "folder anew.");
+      }
+      EXPECT_EQ(ReadText(game + "/GP2.EXE"), "MZ the real game");
+      EXPECT_EQ(ReadText(game + "/GP2.EXE.bak"), "MZ its backup");
+      EXPECT_EQ(ReadText(game + "/bitmaps/cpithi.pcx"), "the real cockpit");
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(game), {}), 3);
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(game + "/bitmaps"), {}), 1);
+    }
+  }
   EXPECT_TRUE(sink.messages.empty());
 }
 
