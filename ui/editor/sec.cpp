@@ -236,6 +236,7 @@ void TFormSec::LayOut() {
   const QSize area(kPictureWidth * zoom_, kPictureHeight * zoom_);
   canvas_->setFixedSize(area);
   Image1->SetZoom(zoom_);
+  for (TShape* shape : shapes_) shape->SetPenWidth(OutlineWidth());
   // At 1x the window is the picture's 640 x 480 whatever the room; zoomed,
   // it grows up to the room the area leaves beside the navigator and
   // scrolls beyond.

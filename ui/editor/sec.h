@@ -50,6 +50,9 @@ class TFormSec : public QWidget {
   void SetZoom(int zoom);
   static int StoredZoom();
   static void StoreZoom(int zoom);
+  // The outlines' width in screen pixels: two from 4x up, inside the
+  // element, so that the picture pixels around it stay in sight; one below.
+  int OutlineWidth() const { return zoom_ >= 4 ? 2 : 1; }
   // Where a control of the picture area stands, in picture pixels.
   QRect PicturePlace(const QWidget* control) const;
   // The scrolled view of the picture area.

@@ -3,7 +3,8 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPen>
+#include <QPaintEvent>
+#include <algorithm>
 
 TShape::TShape(QWidget* parent) : QWidget(parent) {
   // Nothing but the outline and, when asked, the fill is painted.
@@ -47,27 +48,58 @@ void TShape::SetShowHint(bool show) {
 
 void TShape::UpdateToolTip() { setToolTip(showHint_ ? hint_ : QString()); }
 
-void TShape::paintEvent(QPaintEvent*) {
+void TShape::SetPenWidth(int width) {
+  width = std::max(1, width);
+  if (penWidth_ == width) return;
+  penWidth_ = width;
+  update();
+}
+
+void TShape::paintEvent(QPaintEvent* event) {
   if (width() <= 0 || height() <= 0) return;
   QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing, false);
-  // A one-pixel pen on the outermost pixels of the rectangle; the fill
-  // covers what lies inside the pen.
-  if (brushStyle_ == BrushStyle::Solid && width() > 2 && height() > 2)
-    painter.fillRect(1, 1, width() - 2, height() - 2, brushColor_);
-  QPen pen(penColor_);
-  pen.setWidth(0);
-  pen.setCosmetic(true);
-  if (penStyle_ == PenStyle::Dot) {
-    // Every other pixel, so a dotted outline reads as dotted at any size.
-    pen.setDashPattern({1.0, 1.0});
+  // Whole pixels filled, never a stroked line: a line cut by the clip of a
+  // partly hidden shape loses its end pixels.
+  const QRect exposed = event->rect();
+  const int pen = penWidth_;
+  const QRect inside = rect().adjusted(pen, pen, -pen, -pen);
+  if (brushStyle_ == BrushStyle::Solid && !inside.isEmpty())
+    painter.fillRect(inside & exposed, brushColor_);
+  if (inside.isEmpty()) {  // all outline
+    if (penStyle_ == PenStyle::Solid) {
+      painter.fillRect(rect() & exposed, penColor_);
+      return;
+    }
   }
-  painter.setPen(pen);
-  painter.setBrush(Qt::NoBrush);
-  if (width() == 1 || height() == 1)
-    painter.drawLine(0, 0, width() - 1, height() - 1);
-  else
-    painter.drawRect(0, 0, width() - 1, height() - 1);
+  // The four edges: top and bottom across the whole width, left and right
+  // between them.
+  const QRect edges[] = {
+      {0, 0, width(), pen},
+      {0, height() - pen, width(), pen},
+      {0, pen, pen, std::max(0, height() - 2 * pen)},
+      {width() - pen, pen, pen, std::max(0, height() - 2 * pen)},
+  };
+  for (std::size_t i = 0; i < 4; ++i) {
+    const QRect part = edges[i] & rect() & exposed;
+    if (part.isEmpty()) continue;
+    if (penStyle_ == PenStyle::Solid) {
+      painter.fillRect(part, penColor_);
+      continue;
+    }
+    // Dotted: dots of the pen's width with gaps as wide, counted from the
+    // edge's start, so a dotted outline reads as dotted at any size.
+    const bool across = i < 2;
+    const int from = across ? part.left() : part.top();
+    const int to = across ? part.right() : part.bottom();
+    for (int dot = from / (2 * pen) * (2 * pen); dot <= to; dot += 2 * pen) {
+      const int begin = std::max(dot, from);
+      const int end = std::min(dot + pen - 1, to);
+      if (begin > end) continue;
+      painter.fillRect(across ? QRect(begin, part.top(), end - begin + 1, part.height())
+                              : QRect(part.left(), begin, part.width(), end - begin + 1),
+                       penColor_);
+    }
+  }
 }
 
 void TShape::mousePressEvent(QMouseEvent* event) {

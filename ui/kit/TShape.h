@@ -25,6 +25,9 @@ class TShape : public QWidget {
   void SetBrushColor(const QColor& colour);
   BrushStyle BrushStyleValue() const { return brushStyle_; }
   void SetBrushStyle(BrushStyle style);
+  // The outline's width in screen pixels, inside the shape's rectangle.
+  int PenWidth() const { return penWidth_; }
+  void SetPenWidth(int width);
 
   // The hint is the element's name; it shows as a tooltip only while
   // ShowHint is on.
@@ -52,6 +55,7 @@ class TShape : public QWidget {
   PenStyle penStyle_ = PenStyle::Solid;
   QColor brushColor_{Qt::white};
   BrushStyle brushStyle_ = BrushStyle::Clear;
+  int penWidth_ = 1;
   QString hint_;
   bool showHint_ = true;
 };

@@ -64,10 +64,11 @@ TEST_F(ZoomKeysTest, ThePictureIsShownInCrispSquaresAndTheOutlinesAtZoomedPlaces
     TShape* item = S("Shape_size_6");
     EXPECT_EQ(item->geometry(), QRect(at.X * z, at.Y * z, size.Width * z, size.Height * z));
     EXPECT_EQ(sec->PicturePlace(item), QRect(at.X, at.Y, size.Width, size.Height));
-    // A one-pixel pen: the corner is the outline, the pixel inside it is not.
+    // A one-pixel pen below 4x, two pixels from 4x up, inside the element.
+    const int pen = z >= 4 ? 2 : 1;
     const QImage outline = item->grab().toImage();
-    EXPECT_EQ(QColor(outline.pixel(0, 0)), ColorFromValue(255));
-    EXPECT_NE(QColor(outline.pixel(1, 1)), ColorFromValue(255));
+    EXPECT_EQ(QColor(outline.pixel(pen - 1, pen - 1)), ColorFromValue(255));
+    EXPECT_NE(QColor(outline.pixel(pen, pen)), ColorFromValue(255));
     EXPECT_EQ(S("vlxled29")->size(), sec->PicturePlace(S("Shape_size_8")).size() * z);
   }
 }
@@ -112,6 +113,52 @@ TEST_F(ZoomKeysTest, EveryExposedPartOfTheZoomedPictureIsItsPicturePixels) {
   const QPoint scrolled(sec->View->horizontalScrollBar()->value(), sec->View->verticalScrollBar()->value());
   EXPECT_EQ(scrolled, QPoint(1001, 777));
   EXPECT_EQ(wrongPixels(sec->View->viewport()->grab().toImage(), scrolled, 6), 0);
+}
+
+// An outline drawn independently of the shape's painting: `pen` screen
+// pixels inside the element's zoomed rectangle are the outline's colour,
+// everything else in it is the picture's.
+struct OutlineDrawing {
+  QRect zoomed;  // the element's screen rectangle in the picture area
+  int pen;
+  bool IsOutline(QPoint p) const {
+    return zoomed.contains(p) && (p.x() < zoomed.left() + pen || p.x() > zoomed.right() - pen ||
+                                  p.y() < zoomed.top() + pen || p.y() > zoomed.bottom() - pen);
+  }
+};
+
+// The element scrolled partly out of sight on the left, and on the top:
+// every outline pixel that is in the view is on the screen, the corners
+// too, and nothing else of it.
+TEST_F(ZoomKeysTest, EveryOutlinePixelInSightIsDrawnAtEveryZoom) {
+  Mask().ItemPos[9] = {150, 100};
+  Mask().ItemSize[9] = {43, 17};
+  sec->PushMaskToShapes();
+  for (TShape* shape : sec->Shapes()) shape->setVisible(shape->objectName() == "Shape_size_9");
+  const QColor outline = S("Shape_size_9")->PenColor();
+  const QColor picture(20, 40, 60);
+  const QPoint cuts[] = {{1, 0}, {5, 0}, {0, 3}, {7, 2}};  // screen pixels hidden left and above
+  for (int z = 1; z <= 8; ++z) {
+    SCOPED_TRACE(z);
+    Zoom(z);
+    const OutlineDrawing drawing{QRect(150 * z, 100 * z, 43 * z, 17 * z), z >= 4 ? 2 : 1};
+    for (const QPoint cut : cuts) {
+      if (z == 1 && cut != QPoint(1, 0)) continue;  // at 1x nothing scrolls
+      SCOPED_TRACE(cut.x() * 10 + cut.y());
+      sec->View->horizontalScrollBar()->setValue(drawing.zoomed.left() + cut.x());
+      sec->View->verticalScrollBar()->setValue(drawing.zoomed.top() + cut.y());
+      const QPoint scrolled(sec->View->horizontalScrollBar()->value(),
+                            sec->View->verticalScrollBar()->value());
+      if (z > 1) ASSERT_EQ(scrolled, drawing.zoomed.topLeft() + cut);
+      const QImage shown = sec->View->viewport()->grab().toImage();
+      int wrong = 0;
+      for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+          wrong += shown.pixelColor(x, y) !=
+                   (drawing.IsOutline(scrolled + QPoint(x, y)) ? outline : picture);
+      EXPECT_EQ(wrong, 0);
+    }
+  }
 }
 
 TEST_F(ZoomKeysTest, ADragWritesTheSameMaskAtEveryZoom) {
