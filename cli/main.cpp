@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 
 #include "cli/command.h"
 #include "platform/fileio.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -49,9 +49,7 @@ CliCommandRegistrar::CliCommandRegistrar(CliCommand command) {
 }
 
 int main(int argc, char** argv) {
-  // A closed pipe then fails the write, which is reported, instead of
-  // ending the program silently halfway.
-  std::signal(SIGPIPE, SIG_IGN);
+  ReportBrokenPipesAsWriteErrors();
   FailWritesPastTheFileSizeLimit();
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) {

@@ -9,6 +9,7 @@
 #include "mask/lcdinout.h"
 #include "platform/IniFile.h"
 #include "platform/fileio.h"
+#include "platform/system.h"
 
 namespace fs = std::filesystem;
 
@@ -89,7 +90,7 @@ DemoFiles PrepareDemoFolder(const std::string& folder, bool reset) {
 DemoFiles EnterDemo(bool reset) {
   const DemoFiles files = PrepareDemoFolder(DemoFolderPath(), reset);
   const bool freshSettings = !Exists(files.IniFile);
-  ::setenv("VELMORA_INI_DIR", files.Folder.c_str(), 1);
+  SetEnvironmentValue("VELMORA_INI_DIR", files.Folder);
   IniFile ini;
   ini.WriteString("Paths", "GP2", files.Gp2Exe);
   ini.WriteBool("Config", "OK", true);

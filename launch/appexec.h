@@ -12,7 +12,6 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 class EAppExec : public std::runtime_error {
@@ -79,7 +78,7 @@ class TAppExec {
   void SetMessagePump(std::function<void()> pump) { pump_ = std::move(pump); }
 
   // The process waited for last (0 before any wait).
-  pid_t ProcessHandle() const { return process_; }
+  std::intptr_t ProcessHandle() const { return process_; }
 
   // ErrNo 0, ExeName, ExePath and ExeParams empty; the rest stays.
   void Clear();
@@ -92,12 +91,6 @@ class TAppExec {
   // The message table's text for ErrNo.
   std::string ErrorText() const;
   static std::string ErrorText(std::uint32_t errNo);
-
-  // The niceness a priority class starts the program with; pcNormal keeps
-  // the one Velmora has.
-  static int Niceness(TPriorClass value);
-  // The table code for the errno of a failed start of `program`.
-  static std::uint32_t ErrorCodeFromErrno(int err, const std::string& program);
 
   // The message table's codes that a failed start on this platform gives;
   // any other errno is passed on as it is. From kNoError on, ErrNo is no
@@ -125,6 +118,6 @@ class TAppExec {
   bool wait_ = false;
   TWindowState windowState_ = wsNormal;
   std::uint16_t showCommand_ = 1;
-  pid_t process_ = 0;
+  std::intptr_t process_ = 0;
   std::function<void()> pump_;
 };

@@ -1,36 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "launch/gamestart.h"
 
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/fileio.h"
 #include "platform/paths.h"
-
-namespace {
-
-bool Executable(const std::string& file) {
-  struct stat st {};
-  return ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(file.c_str(), X_OK) == 0;
-}
-
-}  // namespace
+#include "platform/system.h"
 
 bool ProgramExists(const std::string& program) {
   if (program.empty()) return false;
-  if (program.find('/') != std::string::npos) return Executable(program);
-  const char* pathEnv = std::getenv("PATH");
-  const std::string path = pathEnv ? pathEnv : "/usr/local/bin:/usr/bin:/bin";
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    const std::size_t end = std::min(path.find(':', start), path.size());
-    const std::string folder = path.substr(start, end - start);
-    if (Executable(folder.empty() ? program : folder + "/" + program)) return true;
-    start = end + 1;
-  }
-  return false;
+  const std::vector<std::string> candidates = ProgramCandidates(program);
+  return std::any_of(candidates.begin(), candidates.end(), IsExecutableFile);
 }
 
 GameStart PlanGameStart(const std::string& gp2, const std::string& dosbox) {

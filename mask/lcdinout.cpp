@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mask/lcdinout.h"
 
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -9,6 +8,7 @@
 
 #include "platform/fileio.h"
 #include "platform/messagesink.h"
+#include "platform/system.h"
 
 // ---------------------------------------------------------------------------
 // The mask and its names.
@@ -698,8 +698,7 @@ bool VlxFileImport(const std::string& vlxFile, CockpitMask& mask) {
 bool Gp2Restore(const std::string& gp2Exe) {
   return Transfer("Restore Failed", gp2Exe, [&] {
     const std::string backup = BackupFileName(gp2Exe);
-    struct stat st {};
-    if (::stat(backup.c_str(), &st) != 0)
+    if (KindOf(backup) == FileKind::Missing)
       throw ETransferFailure("There is no backup of " + gp2Exe + ": " + backup +
                              " does not exist. Nothing was changed.");
     RestoreFromBackup(gp2Exe);

@@ -7,15 +7,12 @@
 #include <cstring>
 #include <limits>
 #include <new>
-#include <sys/stat.h>
-#if __has_include(<sys/mman.h>)
-#include <sys/mman.h>
-#endif
 #if defined(__x86_64__)
 #include <tmmintrin.h>
 #endif
 
 #include "platform/fileio.h"
+#include "platform/system.h"
 
 std::array<PcxColour, 256> PcxPalette{};
 
@@ -75,24 +72,6 @@ void PutDword(std::uint8_t* p, std::uint32_t v) {
 // pair gives at most 63 bytes, a literal byte one.
 std::uint64_t MostDecodedBytes(std::size_t size) {
   return 63u * static_cast<std::uint64_t>(size) / 2u;
-}
-
-// Filling a fresh block of tens of megabytes costs more in page faults than
-// in decoding (a 4000 x 3000 picture at 24 bits took 23 ms, 11 ms with huge
-// pages). Over the block's 2 MB-aligned interior the kernel is asked for
-// huge pages, 512 times fewer faults. Only a hint: where it is unknown or
-// refused nothing changes, and a block under 4 MB has no such interior.
-void PreferHugePages(void* data, std::size_t size) {
-#if defined(MADV_HUGEPAGE)
-  constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
-  const auto start = reinterpret_cast<std::uintptr_t>(data);
-  const std::uintptr_t from = (start + kHuge - 1) & ~(kHuge - 1);
-  const std::uintptr_t to = (start + size) & ~(kHuge - 1);
-  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-#else
-  (void)data;
-  (void)size;
-#endif
 }
 
 // Decodes the run-length data one scan line at a time. A byte of 0xC0 or
@@ -528,10 +507,8 @@ std::vector<std::uint8_t> TPCX::LoadPcxBitmap(const std::string& fileName) {
   Bits = nullptr;
   Outcome = PcxOutcome::Good;
   HeaderFields = {};
-  struct stat st {};
-  if (fileName.empty() ||
-      (::stat(fileName.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) ||
-      S_ISDIR(st.st_mode)) {
+  const FileKind kind = fileName.empty() ? FileKind::Missing : KindOf(fileName);
+  if (kind == FileKind::Missing || kind == FileKind::Folder) {
     Fail(PcxOutcome::FileMissing);
     return {};
   }

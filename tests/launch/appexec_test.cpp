@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "launch/appexec.h"
+#include "platform/system.h"
 
 #include <gtest/gtest.h>
 
@@ -242,15 +243,15 @@ TEST_F(AppExecTest, FailedStartsCarryTheirCodeAndText) {
   EXPECT_EQ(exec.ErrorText(), "Error : File not found");
 }
 
-TEST(AppExecErrno, MappingKeepsUnknownValues) {
-  EXPECT_EQ(TAppExec::ErrorCodeFromErrno(ENOMEM, "/bin/x"), 8u);
-  EXPECT_EQ(TAppExec::ErrorCodeFromErrno(ENOEXEC, "/bin/x"), 11u);
-  EXPECT_EQ(TAppExec::ErrorCodeFromErrno(EACCES, "/bin/x"), 5u);
-  EXPECT_EQ(TAppExec::ErrorCodeFromErrno(ENOTDIR, "/bin/x"), 3u);
-  EXPECT_EQ(TAppExec::ErrorCodeFromErrno(ENOENT, "/bin/velmora-missing"), 2u);
-  EXPECT_EQ(TAppExec::ErrorCodeFromErrno(ENOENT, "/velmora-missing/x"), 3u);
-  EXPECT_EQ(TAppExec::ErrorCodeFromErrno(ETXTBSY, "/bin/x"), static_cast<std::uint32_t>(ETXTBSY));
-  EXPECT_EQ(TAppExec::ErrorCodeFromErrno(E2BIG, "/bin/x"), static_cast<std::uint32_t>(E2BIG));
+TEST(StartErrorCode, MapsTheLaunchersCodesAndKeepsUnknownValues) {
+  EXPECT_EQ(StartErrorCode(ENOMEM, "/bin/x"), 8u);
+  EXPECT_EQ(StartErrorCode(ENOEXEC, "/bin/x"), 11u);
+  EXPECT_EQ(StartErrorCode(EACCES, "/bin/x"), 5u);
+  EXPECT_EQ(StartErrorCode(ENOTDIR, "/bin/x"), 3u);
+  EXPECT_EQ(StartErrorCode(ENOENT, "/bin/velmora-missing"), 2u);
+  EXPECT_EQ(StartErrorCode(ENOENT, "/velmora-missing/x"), 3u);
+  EXPECT_EQ(StartErrorCode(ETXTBSY, "/bin/x"), static_cast<std::uint32_t>(ETXTBSY));
+  EXPECT_EQ(StartErrorCode(E2BIG, "/bin/x"), static_cast<std::uint32_t>(E2BIG));
 }
 
 TEST_F(AppExecTest, PriorityClassSetsTheNiceness) {

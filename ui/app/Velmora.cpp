@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-#include <sys/stat.h>
 
 #include "ui/app/CommandLine.h"
 #include "ui/app/Main.h"
@@ -15,6 +14,7 @@
 #include "demo/DemoFolder.h"
 #include "platform/fileio.h"
 #include "platform/messagesink.h"
+#include "platform/system.h"
 #include "ui/kit/MessageBoxSink.h"
 
 namespace {
@@ -30,8 +30,7 @@ bool HasEnvironmentValue(const char* name) {
 bool LocalDisplayMissing(const std::string& display) {
   if (display.empty() || display[0] != ':') return false;
   const std::string number = display.substr(1, display.find('.') - 1);
-  struct stat info {};
-  return ::stat(("/tmp/.X11-unix/X" + number).c_str(), &info) != 0;
+  return KindOf("/tmp/.X11-unix/X" + number) == FileKind::Missing;
 }
 
 bool DisplayAvailable() {

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The operating-system services the core needs beyond byte files: what a
+// name is, the environment, the current folder, and starting programs. One
+// header, one implementation per system (system_posix.cpp,
+// system_windows.cpp); nothing outside platform/ calls the system directly.
+//
+// Names are UTF-8 everywhere in the program; the Windows implementation turns
+// them into UTF-16 at the system calls.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class FileKind { Missing, Regular, Folder, Other };
+
+// What `path` names, following symlinks. Missing also when a folder on the
+// way is missing or is not a folder; Other for a device, a FIFO, a socket,
+// or a name that cannot be looked at.
+FileKind KindOf(const std::string& path);
+
+// A regular file this user may run.
+bool IsExecutableFile(const std::string& path);
+
+// Sets an environment variable of this process (and of the programs it
+// starts from now on).
+void SetEnvironmentValue(const std::string& name, const std::string& value);
+
+// Makes `folder` the current folder; false with the system's reason in `why`.
+bool ChangeCurrentFolder(const std::string& folder, std::string& why);
+
+// The files a program name stands for, in the order the system's own search
+// tries them: the name itself when it names a folder, else each folder of
+// PATH in turn.
+std::vector<std::string> ProgramCandidates(const std::string& program);
+
+// A write into a pipe whose reader has gone then fails with an error that is
+// reported, instead of ending the program silently halfway (SIGPIPE).
+void ReportBrokenPipesAsWriteErrors();
+
+// ---- Starting programs ----------------------------------------------------
+
+enum class ProcessPriority { Inherit, High, Idle, Realtime };
+
+// A started program. `error` is 0 on success, else the system's code for the
+// failed start (errno, or GetLastError on Windows).
+struct StartedProcess {
+  std::intptr_t handle = 0;  // the process, when kept as a child; else 0
+  int error = 0;
+};
+
+// Starts `program` with `params`, each reaching it as one argument exactly as
+// given: nothing is split at blanks, no shell sees them. Without
+// `keepAsChild` the program is detached and nobody needs to wait for it.
+StartedProcess StartProgram(const std::string& program, const std::vector<std::string>& params,
+                            bool keepAsChild, ProcessPriority priority);
+
+enum class ProcessState { Running, Exited, Failed };
+
+// Looks once, without blocking, at a program kept as a child. Exited puts its
+// exit code in `code` (128 + the signal for one ended by a signal) and
+// releases the handle; Failed puts the system's code there.
+ProcessState PollProgram(std::intptr_t handle, std::uint32_t& code);
+
+// The launcher's message-table code for the system's code of a failed start
+// of `program`: 2 file not found, 3 path not found, 5 access denied,
+// 8 not enough memory, 11 not a program this system can start; any other
+// code is passed on as it is.
+std::uint32_t StartErrorCode(int error, const std::string& program);
+
+// ---- Memory ---------------------------------------------------------------
+
+// Filling a fresh block of tens of megabytes costs more in page faults than
+// in decoding (a 4000 x 3000 picture at 24 bits took 23 ms, 11 ms with huge
+// pages). Over the block's 2 MB-aligned interior the system is asked for
+// huge pages, 512 times fewer faults. Only a hint: where it is unknown or
+// refused nothing changes, and a block under 4 MB has no such interior.
+void PreferHugePages(void* data, std::size_t size);

@@ -1,0 +1,224 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/system.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/paths.h"
+
+extern char** environ;
+
+FileKind KindOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0)
+    return errno == ENOENT || errno == ENOTDIR ? FileKind::Missing : FileKind::Other;
+  if (S_ISREG(st.st_mode)) return FileKind::Regular;
+  if (S_ISDIR(st.st_mode)) return FileKind::Folder;
+  return FileKind::Other;
+}
+
+bool IsExecutableFile(const std::string& path) {
+  return KindOf(path) == FileKind::Regular && ::access(path.c_str(), X_OK) == 0;
+}
+
+void SetEnvironmentValue(const std::string& name, const std::string& value) {
+  ::setenv(name.c_str(), value.c_str(), 1);
+}
+
+void ReportBrokenPipesAsWriteErrors() { std::signal(SIGPIPE, SIG_IGN); }
+
+bool ChangeCurrentFolder(const std::string& folder, std::string& why) {
+  if (::chdir(folder.c_str()) == 0) return true;
+  why = std::strerror(errno);
+  return false;
+}
+
+std::vector<std::string> ProgramCandidates(const std::string& program) {
+  if (program.empty() || program.find('/') != std::string::npos) return {program};
+  const char* pathEnv = std::getenv("PATH");
+  const std::string path = pathEnv ? pathEnv : "/usr/local/bin:/usr/bin:/bin";
+  std::vector<std::string> files;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = path.find(':', start);
+    std::string folder = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    files.push_back(folder.empty() ? program : folder + "/" + program);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return files;
+}
+
+namespace {
+
+constexpr int kStartFailed = 127;
+
+// What a failed start of one attempt tells about the next candidate: the
+// same rule as the shell's own search of PATH.
+bool TryNextCandidate(int err) {
+  return err == ENOENT || err == ENOTDIR || err == EACCES || err == ESTALE || err == ENODEV ||
+         err == ETIMEDOUT;
+}
+
+int Niceness(ProcessPriority priority) {
+  switch (priority) {
+    case ProcessPriority::High: return -10;
+    case ProcessPriority::Idle: return 19;
+    case ProcessPriority::Realtime: return -20;
+    case ProcessPriority::Inherit: break;
+  }
+  return 0;
+}
+
+void WriteErrno(int fd, int err) {
+  ssize_t n;
+  do n = ::write(fd, &err, sizeof err);
+  while (n < 0 && errno == EINTR);
+}
+
+// Runs in the child between fork and exec, so only async-signal-safe calls.
+[[noreturn]] void ExecChild(int reportFd, bool detach, ProcessPriority priority,
+                            const std::vector<const char*>& files, char* const* argv) {
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  for (int sig = 1; sig < NSIG; ++sig) ::sigaction(sig, &dfl, nullptr);
+
+  // A session of its own: no controlling terminal, no hang-up when
+  // Velmora's terminal goes, and not in Velmora's process group.
+  ::setsid();
+  if (detach) {
+    // The middle process ends at once and is reaped by Velmora; the program
+    // itself becomes a child of init, which reaps it in turn.
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+      WriteErrno(reportFd, errno);
+      ::_exit(kStartFailed);
+    }
+    if (pid > 0) ::_exit(0);
+  }
+  // Refused: the program keeps the niceness it inherited.
+  if (priority != ProcessPriority::Inherit) ::setpriority(PRIO_PROCESS, 0, Niceness(priority));
+  // No descriptor of Velmora's reaches the program.
+  if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
+    for (int fd = 3; fd < 1024; ++fd)
+      if (fd != reportFd) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  }
+
+  int err = ENOENT;
+  bool sawAccess = false;
+  for (const char* file : files) {
+    ::execve(file, argv, environ);
+    err = errno;
+    if (err == EACCES) sawAccess = true;
+    if (!TryNextCandidate(err)) break;
+  }
+  if (sawAccess && TryNextCandidate(err)) err = EACCES;
+  WriteErrno(reportFd, err);
+  ::_exit(kStartFailed);
+}
+
+}  // namespace
+
+StartedProcess StartProgram(const std::string& program, const std::vector<std::string>& params,
+                            bool keepAsChild, ProcessPriority priority) {
+  const bool detach = !keepAsChild;
+  // Everything the child needs is built here, before the fork.
+  const std::vector<std::string> candidates = ProgramCandidates(program);
+  std::vector<const char*> files;
+  for (const std::string& c : candidates) files.push_back(c.c_str());
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& p : params) argv.push_back(const_cast<char*>(p.c_str()));
+  argv.push_back(nullptr);
+
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return {0, errno};
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    const int err = errno;
+    ::close(report[0]);
+    ::close(report[1]);
+    return {0, err};
+  }
+  if (pid == 0) {
+    ::close(report[0]);
+    ExecChild(report[1], detach, priority, files, argv.data());
+  }
+  ::close(report[1]);
+
+  // End of file without a word: the program's exec succeeded and closed the
+  // report pipe. A word: the exact errno of the failed start.
+  int err = 0;
+  ssize_t n;
+  do n = ::read(report[0], &err, sizeof err);
+  while (n < 0 && errno == EINTR);
+  ::close(report[0]);
+  if (n != static_cast<ssize_t>(sizeof err)) err = 0;
+
+  if (detach || err != 0) {
+    int status;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  if (err != 0) return {0, err};
+  return {detach ? 0 : static_cast<std::intptr_t>(pid), 0};
+}
+
+ProcessState PollProgram(std::intptr_t handle, std::uint32_t& code) {
+  const pid_t pid = static_cast<pid_t>(handle);
+  while (true) {
+    int status = 0;
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid) {
+      code = WIFEXITED(status) ? static_cast<std::uint32_t>(WEXITSTATUS(status))
+                               : 128u + static_cast<std::uint32_t>(WTERMSIG(status));
+      return ProcessState::Exited;
+    }
+    if (done == 0) return ProcessState::Running;
+    if (errno == EINTR) continue;
+    code = static_cast<std::uint32_t>(errno);
+    return ProcessState::Failed;
+  }
+}
+
+std::uint32_t StartErrorCode(int error, const std::string& program) {
+  switch (error) {
+    case ENOENT: {
+      // A missing folder is "Path was not found", a missing file in a folder
+      // that is there "File not found".
+      const std::string folder = NativeFolderPart(program);
+      if (!folder.empty() && KindOf(folder) != FileKind::Folder) return 3;
+      return 2;
+    }
+    case ENOTDIR: return 3;
+    case EACCES:
+    case EPERM: return 5;
+    case ENOEXEC: return 11;
+    case ENOMEM: return 8;
+    default: return static_cast<std::uint32_t>(error);
+  }
+}
+
+void PreferHugePages(void* data, std::size_t size) {
+#if defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+  const auto start = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t from = (start + kHuge - 1) & ~(kHuge - 1);
+  const std::uintptr_t to = (start + size) & ~(kHuge - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)size;
+#endif
+}
