@@ -69,13 +69,19 @@ class MaskChange : public QUndoCommand {
         before_(before),
         after_(Mask()),
         focus_(focus),
-        mergeKey_(mergeKey) {}
+        mergeKey_(mergeKey),
+        interruptions_(editor.interruptions_) {}
 
   int id() const override { return mergeKey_.isEmpty() ? -1 : 1; }
 
+  // The whole rule: a step of the same value of the same element that
+  // directly follows this one, with no undo, redo or other element shown in
+  // between, is part of this step. (The stack itself never merges into the
+  // step that is marked clean.)
   bool mergeWith(const QUndoCommand* other) override {
     const auto* next = static_cast<const MaskChange*>(other);
-    if (!editor_.MayMerge() || next->mergeKey_ != mergeKey_ || !(next->focus_ == focus_))
+    if (next->mergeKey_ != mergeKey_ || !(next->focus_ == focus_) ||
+        next->interruptions_ != interruptions_)
       return false;
     after_ = next->after_;
     // A run that came back to where it began is no step at all.
@@ -104,12 +110,13 @@ class MaskChange : public QUndoCommand {
   CockpitMask after_;
   Element focus_;
   QString mergeKey_;
+  int interruptions_;
   bool first_ = true;
 };
 
 MaskEditor::MaskEditor(QObject* parent) : QObject(parent) {
   connect(&undoStack_, &QUndoStack::indexChanged, this, [this] {
-    if (!pushing_) mergeBroken_ = true;
+    if (!pushing_) ++interruptions_;  // an undo or a redo
   });
   connect(&undoStack_, &QUndoStack::cleanChanged, this,
           [this](bool clean) { emit ModifiedChanged(!clean); });
@@ -127,7 +134,6 @@ Element AsSelection(const Element& e) {
 }  // namespace
 
 void MaskEditor::Select(const Element& element) {
-  if (!(AsSelection(element) == selected_)) mergeBroken_ = true;
   selected_ = AsSelection(element);
 }
 
@@ -149,7 +155,7 @@ void MaskEditor::ChooseFirstEntries() { emit FirstEntriesRequested(); }
 
 void MaskEditor::ShowElement(const Element& element) {
   // Steps merge only while the user stays on one element.
-  if (!(element == shown_)) mergeBroken_ = true;
+  if (!(element == shown_)) ++interruptions_;
   shown_ = element;
   selected_ = AsSelection(element);
   emit ElementShown(element);
@@ -206,13 +212,10 @@ void MaskEditor::Push(const QString& text, const CockpitMask& before, const Elem
   pushing_ = true;
   undoStack_.push(new MaskChange(*this, text, before, focus, mergeKey));
   pushing_ = false;
-  mergeBroken_ = false;
 }
 
 void MaskEditor::MarkClean() {
   undoStack_.setClean();
-  // The next step never merges into the one that was clean.
-  mergeBroken_ = true;
 }
 
 bool MaskEditor::IsModified() const { return !undoStack_.isClean(); }
@@ -221,5 +224,4 @@ void MaskEditor::Reset() {
   undoStack_.clear();
   selected_ = {};
   shown_ = {};
-  mergeBroken_ = true;
 }

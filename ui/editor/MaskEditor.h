@@ -106,13 +106,13 @@ class MaskEditor : public QObject {
   friend class MaskChange;
   void Push(const QString& text, const CockpitMask& before, const Element& focus,
             const QString& mergeKey);
-  bool MayMerge() const { return !mergeBroken_; }
 
   Element selected_;
   Element shown_;  // the element the navigator showed last
   std::array<int, 3> entries_{};
   QUndoStack undoStack_;
   bool pushing_ = false;
-  // An undo or redo between two steps keeps them apart.
-  bool mergeBroken_ = true;
+  // Counts what comes between two steps and keeps them apart: undos, redos
+  // and the navigator showing another element.
+  int interruptions_ = 0;
 };

@@ -153,6 +153,62 @@ TEST_F(EditingTest, ARunOfStepsIsOneUndoStepAndASizeStepIsItsOwn) {
   EXPECT_EQ(Mask().ItemPos[7].X, start.ItemPos[7].X + 1);
 }
 
+// Which navigator steps on one item become one undo step: the same value
+// of the same element, with nothing in between.
+TEST_F(EditingTest, StepsMergeOnlyWhenNothingComesBetween) {
+  const auto right = [this] { Click(Nav()->SBRight); };
+  const auto left = [this] { Click(Nav()->SBLeft); };
+  const auto down = [this] { Click(Nav()->SBDown); };
+  const auto undo = [this] { main.Undo1->trigger(); };
+  const auto redo = [this] { main.Redo1->trigger(); };
+  const auto save = [this] {
+    dialogs.answers.push_back(File("between.lcd"));
+    main.SaveMasktoLCDFile1->trigger();
+  };
+  const auto elsewhere = [this] {
+    Nav()->ComboBoxStringLCD->setCurrentIndex(1);
+    Nav()->ComboBoxStringLCDChange();
+    Nav()->ComboBoxStringLCD->setCurrentIndex(6);
+    Nav()->ComboBoxStringLCDChange();
+  };
+  // A step of another item that no window showed first.
+  const auto otherItem = [this] {
+    main.Editor().Step({ElementKind::Item, 8}, "x", "Move",
+                       [](CockpitMask& mask) { mask.ItemPos[8].X += 1; });
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::function<void()>> actions;
+    int steps;  // undo steps back to the mask as it was
+  };
+  const Case cases[] = {
+      {"one value, one run", {right, right, right}, 1},
+      {"another value between", {right, down, right}, 3},
+      {"undo and redo between", {right, undo, redo, right}, 2},
+      {"an undone other value between", {right, down, undo, right}, 2},
+      {"a save between", {right, save, right}, 2},
+      {"another element between", {right, elsewhere, right}, 2},
+      {"another element's step", {right, otherItem}, 2},
+      {"a run back to its start", {right, right, left, left}, 0},
+  };
+  Nav()->SetRadioGroup1ItemIndex(2);
+  Nav()->RadioGroup1Click();
+  Nav()->ComboBoxStringLCD->setCurrentIndex(6);
+  Nav()->ComboBoxStringLCDChange();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CockpitMask start = Mask();
+    for (const auto& action : c.actions) action();
+    int steps = 0;
+    while (main.Undo1->isEnabled() && steps < 10) {
+      main.Undo1->trigger();
+      ++steps;
+    }
+    EXPECT_EQ(steps, c.steps);
+    EXPECT_EQ(Mask(), start);
+  }
+}
+
 TEST_F(EditingTest, UndoAndRedoOfAWholeMaskLoad) {
   CockpitMask other = KnownMask();
   for (std::size_t n = 1; n <= kLedCount; ++n) other.LedPos[n] = {500, 7 * static_cast<int>(n)};
