@@ -9,19 +9,18 @@
 
 namespace {
 
-int DemoCockpitPicture(const std::vector<std::string>& args) {
+int DemoCockpitPicture(const CliArguments& args) {
   try {
     WritePcxFile(args[0], DrawDemoCockpit(DemoMask()));
   } catch (const EInOutError& e) {
-    std::cerr << args[0] << ": " << e.what() << '\n';
-    return kExitFailure;
+    return FailOn(args[0], e.what());
   }
   return kExitOk;
 }
 
 const CliCommandRegistrar registerDemoCockpit({
-    "demo-cockpit", "OUT.PCX",
+    "demo-cockpit", {{"OUT.PCX", {"pcx"}}},
     "Write the demo cockpit picture (640x480, 256 colours) whose elements stand where the demo's mask puts them",
-    1, DemoCockpitPicture});
+    DemoCockpitPicture});
 
 }  // namespace

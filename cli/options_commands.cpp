@@ -9,13 +9,12 @@
 
 namespace {
 
-int OptionsShow(const std::vector<std::string>& args) {
+int OptionsShow(const CliArguments& args) {
   CockpitOptions values;
   try {
     values = ReadCockpitOptions(args[0]);
   } catch (const EInOutError& e) {
-    std::cerr << args[0] << ": " << e.what() << '\n';
-    return kExitFailure;
+    return FailOn(args[0], e.what());
   }
   for (int level = 0; level < kAidLevelCount; ++level)
     std::cout << kAidLevelNames[static_cast<std::size_t>(level)] << ' '
@@ -29,9 +28,9 @@ int OptionsShow(const std::vector<std::string>& args) {
 }
 
 const CliCommandRegistrar registerOptionsShow({
-    "options-show", "GP2.EXE",
+    "options-show", {{"GP2.EXE", {"exe"}}},
     "Print the cockpit options of GP2.EXE: the aid bit texts of the five levels, the fuel "
     "switch, the eight LED colour codes and the four RPM values.",
-    1, OptionsShow});
+    OptionsShow});
 
 }  // namespace

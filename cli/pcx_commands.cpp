@@ -18,12 +18,11 @@ std::string LayoutText(const TPCX& pcx) {
   return text + (pcx.Status == 3 ? " (not supported)" : "");
 }
 
-int PcxInfo(const std::vector<std::string>& args) {
+int PcxInfo(const CliArguments& args) {
   TPCX pcx;
   pcx.LoadPcxBitmap(args[0]);
   if (pcx.Outcome == PcxOutcome::FileMissing) {
-    std::cerr << args[0] << ": file not found\n";
-    return kExitFailure;
+    return FailOn(args[0], "file not found");
   }
   std::string out = "file " + args[0] + '\n';
   auto line = [&](const char* name, long long value) {
@@ -63,47 +62,49 @@ int PcxInfo(const std::vector<std::string>& args) {
 // few kilobytes of run-length data can claim gigabytes.
 constexpr std::uint64_t kMostPixels = std::uint64_t{1} << 28;
 
-int PcxToPpm(const std::vector<std::string>& args) {
-  const bool noLimit = args.size() > 2 && args[2] == "--no-limit";
+int PcxToPpm(const CliArguments& args) {
+  const bool noLimit = args.Has("--no-limit");
   TPCX pcx;
   pcx.MaxPixels = noLimit ? 0 : kMostPixels;
   const std::vector<std::uint8_t> dib = pcx.LoadPcxBitmap(args[0]);
   if (pcx.Outcome == PcxOutcome::OverPixelLimit) {
-    std::cerr << args[0] << ": no picture: " << pcx.Width << " x " << pcx.Height << " pixels is more than "
-              << kMostPixels << " (2^28); --no-limit converts it anyway\n";
-    return kExitFailure;
+    return FailOn(args[0], "no picture: " + std::to_string(pcx.Width) + " x " + std::to_string(pcx.Height) +
+                               " pixels is more than " + std::to_string(kMostPixels) +
+                               " (2^28); --no-limit converts it anyway");
   }
   if (dib.empty()) {
-    std::cerr << args[0] << ": no picture: " << PcxOutcomeText(pcx.Outcome) << " (Status "
-              << int(pcx.Status) << ")\n";
-    return kExitFailure;
+    return FailOn(args[0], std::string("no picture: ") + PcxOutcomeText(pcx.Outcome) + " (Status " +
+                               std::to_string(int(pcx.Status)) + ")");
   }
   const DibRgbRows rows(dib);
   if (rows.Width == 0) {
-    std::cerr << args[0] << ": no picture: bitmap not convertible\n";
-    return kExitFailure;
+    return FailOn(args[0], "no picture: bitmap not convertible");
   }
   // Row by row: the decoded block and one output row are all that is held.
   // The writer puts the file in place only at Commit, so a failure leaves no
   // partial file.
-  ReplacingWriter out(args[1]);
-  const std::string head = "P6\n" + std::to_string(rows.Width) + ' ' + std::to_string(rows.Height) + "\n255\n";
-  out.Write(head.data(), head.size());
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(rows.Width) * 3);
-  for (std::int32_t y = 0; y < rows.Height; ++y) {
-    rows.Row(y, row.data());
-    out.Write(row.data(), row.size());
+  try {
+    ReplacingWriter out(args[1]);
+    const std::string head = "P6\n" + std::to_string(rows.Width) + ' ' + std::to_string(rows.Height) + "\n255\n";
+    out.Write(head.data(), head.size());
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(rows.Width) * 3);
+    for (std::int32_t y = 0; y < rows.Height; ++y) {
+      rows.Row(y, row.data());
+      out.Write(row.data(), row.size());
+    }
+    out.Commit();
+  } catch (const EInOutError& e) {
+    return FailOn(args[1], e.what());
   }
-  out.Commit();
   return kExitOk;
 }
 
-const CliCommandRegistrar registerPcxInfo({"pcx-info", "IN.PCX",
+const CliCommandRegistrar registerPcxInfo({"pcx-info", {{"IN.PCX", {"pcx"}}},
                                            "Show the header fields, the layout and the decoder's Status of a PCX picture",
-                                           1, PcxInfo});
-const CliCommandRegistrar registerPcxToPpm({"pcx-to-ppm", "[--no-limit] IN.PCX OUT.PPM",
+                                           PcxInfo});
+const CliCommandRegistrar registerPcxToPpm({"pcx-to-ppm", {{"IN.PCX", {"pcx"}}, {"OUT.PPM", {"ppm"}}},
                                             "Decode a PCX picture and write it as a binary PPM (P6); pictures over "
                                             "2^28 pixels only with --no-limit",
-                                            2, PcxToPpm, {"--no-limit"}});
+                                            PcxToPpm, {{"--no-limit", "convert pictures of any size"}}});
 
 }  // namespace

@@ -10,41 +10,38 @@
 
 namespace {
 
-int ToPcx(const std::vector<std::string>& args) {
+int ToPcx(const CliArguments& args) {
   RgbPicture rgb;
   try {
     rgb = ParsePpm(ReadWholeFile(args[0]));
   } catch (const std::exception& e) {  // EInOutError or EPpmError
-    std::cerr << args[0] << ": " << e.what() << '\n';
-    return kExitFailure;
+    return FailOn(args[0], e.what());
   }
   if (rgb.Width > kPcxMaxWidth || rgb.Height > kPcxMaxHeight) {
-    std::cerr << args[0] << ": " << rgb.Width << " x " << rgb.Height
-              << " pixels; a PCX picture is at most " << kPcxMaxWidth << " x " << kPcxMaxHeight << '\n';
-    return kExitFailure;
+    return FailOn(args[0], std::to_string(rgb.Width) + " x " + std::to_string(rgb.Height) +
+                               " pixels; a PCX picture is at most " + std::to_string(kPcxMaxWidth) + " x " +
+                               std::to_string(kPcxMaxHeight));
   }
   IndexedPicture indexed;
   const std::size_t colours = IndexColours(rgb, indexed);
   if (colours > 256) {
     // Reducing colours means choosing which to merge: the painting program's job.
-    std::cerr << args[0] << ": " << colours
-              << " colours; a 256-colour PCX holds at most 256. Reduce the colours in a graphics "
-                 "program first.\n";
-    return kExitFailure;
+    return FailOn(args[0], std::to_string(colours) +
+                               " colours; a 256-colour PCX holds at most 256. Reduce the colours in a "
+                               "graphics program first.");
   }
   try {
     WritePcxFile(args[1], indexed);
   } catch (const EInOutError& e) {
-    std::cerr << args[1] << ": " << e.what() << '\n';
-    return kExitFailure;
+    return FailOn(args[1], e.what());
   }
   return kExitOk;
 }
 
 const CliCommandRegistrar registerToPcx({
-    "to-pcx", "IN.PPM OUT.PCX",
+    "to-pcx", {{"IN.PPM", {"ppm"}}, {"OUT.PCX", {"pcx"}}},
     "Convert a binary PPM (P6) of at most 256 colours into a 256-colour PCX picture (8 bits, "
     "run-length encoded, palette at the end)",
-    2, ToPcx});
+    ToPcx});
 
 }  // namespace

@@ -150,9 +150,9 @@ TEST_F(CliIo, AFileSizeLimitFailsASaveAsAFullDisk) {
   const Case cases[] = {
       // GP2.EXE is 1,500,000 bytes: the backup meets the limit first.
       {{"export-gp2", lcd, gp2}, 1 << 20, gp2,
-       "LCD Export Failed\nError: The backup " + gp2 + ".bak could not be made: Disk full\n"},
-      {{"import-gp2", gp2, saved}, 1000, saved, "File Save Failed\nError: Disk full\n"},
-      {{"pcx-to-ppm", pcx, ppm}, 1000, ppm, "Disk full\n"},
+       "velmora-cli: " + gp2 + ": LCD Export Failed: Error: The backup " + gp2 + ".bak could not be made: Disk full\n"},
+      {{"import-gp2", gp2, saved}, 1000, saved, "velmora-cli: " + saved + ": File Save Failed: Error: Disk full\n"},
+      {{"pcx-to-ppm", pcx, ppm}, 1000, ppm, "velmora-cli: " + ppm + ": Disk full\n"},
   };
   const int out = ::open("/dev/null", O_WRONLY);
   ASSERT_GE(out, 0);

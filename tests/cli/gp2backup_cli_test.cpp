@@ -29,7 +29,7 @@ class Gp2BackupCli : public ::testing::Test {
 TEST_F(Gp2BackupCli, ExportMakesTheBackupAndRestorePutsItBack) {
   CliRun run = Cli("restore-gp2 " + Quote(gp2));
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "Restore Failed\nError: There is no backup of " + gp2 + ": " + gp2 +
+  EXPECT_EQ(run.err, "velmora-cli: " + gp2 + ": Restore Failed: Error: There is no backup of " + gp2 + ": " + gp2 +
                          ".bak does not exist. Nothing was changed.\n");
   EXPECT_EQ(ReadBytes(gp2), original);
 
@@ -55,7 +55,7 @@ TEST_F(Gp2BackupCli, ExportRefusesAFileThatIsNoDosExecutable) {
   const CliRun run = Cli("export-gp2 " + Quote(lcd) + " " + Quote(jpg));
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "LCD Export Failed\nError: " + jpg +
+  EXPECT_EQ(run.err, "velmora-cli: " + jpg + ": LCD Export Failed: Error: " + jpg +
                          " is not a DOS executable (its first bytes are FF D8 FF E1 11 11 11 11, not \"MZ\")\n");
   EXPECT_EQ(ReadBytes(jpg), photo);
   EXPECT_FALSE(std::filesystem::exists(jpg + ".bak"));
@@ -69,12 +69,12 @@ TEST_F(Gp2BackupCli, ABackupCutShortIsNeitherTrustedNorRestored) {
   EXPECT_EQ(run.out, "");
   const std::string damaged = "The backup " + gp2 + ".bak is damaged: GP2.EXE.bak is 65536 bytes, GP2.EXE is " +
                               std::to_string(original.size()) + " bytes.";
-  EXPECT_EQ(run.err, "LCD Export Failed\nError: " + damaged +
+  EXPECT_EQ(run.err, "velmora-cli: " + gp2 + ": LCD Export Failed: Error: " + damaged +
                          " GP2.EXE was not patched; move the damaged backup away and the patch makes a new one.\n");
   run = Cli("restore-gp2 " + Quote(gp2));
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "Restore Failed\nError: " + damaged + " Nothing was changed.\n");
+  EXPECT_EQ(run.err, "velmora-cli: " + gp2 + ": Restore Failed: Error: " + damaged + " Nothing was changed.\n");
   EXPECT_EQ(ReadBytes(gp2), original);
   EXPECT_EQ(ReadBytes(gp2 + ".bak"), cut);
 }
@@ -88,8 +88,9 @@ TEST_F(Gp2BackupCli, AnLcdSaveOverADosExecutableNeedsForce) {
     WriteBytes(gp2, original);
     CliRun run = Cli(save);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, gp2 + " begins with MZ, as a DOS executable such as GP2.EXE does; saving the mask over "
-                             "it would destroy it. Give --force to save it anyway.\n");
+    EXPECT_EQ(run.err, "velmora-cli: " + gp2 +
+                           ": begins with MZ, as a DOS executable such as GP2.EXE does; saving the mask over "
+                           "it would destroy it. Give --force to save it anyway.\n");
     EXPECT_EQ(ReadBytes(gp2), original);
 
     run = Cli(save + " --force");

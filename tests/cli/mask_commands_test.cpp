@@ -161,28 +161,30 @@ TEST_F(MaskCommands, FailuresExitWith1AndTheBoxTextOnStandardError) {
   WriteBytes(dir.file("short.vlx"), std::vector<std::uint8_t>(473, 0));
   WriteBytes(dir.file("good.lcd"), std::vector<std::uint8_t>(2313, 0));
   struct Case {
-    std::string args, err;
+    std::string args, file, err;  // the file the failure line names
   };
   const Case cases[] = {
-      {"dump-gp2 " + Q("none.exe"), "LCD Import Failed\nError: File not found\n"},
-      {"dump-gp2 " + Q("empty.exe"), "LCD Import Failed\nError: Read beyond end of file\n"},
-      {"dump-gp2 " + Q("folder"), "LCD Import Failed\nError: File access denied\n"},
-      {"dump-gp2 ''", "LCD Import Failed\nError: No file name was given\n"},
-      {"import-gp2 " + Q("short.exe") + " " + Q("x.lcd"), "LCD Import Failed\nError: Read beyond end of file\n"},
-      {"dump-lcd " + Q("short.lcd"), "File Load Failed\nError: Read beyond end of file\n"},
-      {"export-gp2 " + Q("good.lcd") + " " + Q("short.exe"),
-       "LCD Export Failed\nError: File is too short to be GP2.EXE: it has 1000 bytes, 1431854 bytes are required\n"},
-      {"export-gp2 " + Q("none.lcd") + " " + Q("short.exe"), "File Load Failed\nError: File not found\n"},
-      {"vlx-import " + Q("short.vlx") + " " + Q("good.lcd") + " " + Q("x.lcd"),
-       "VLX File Import Failed\nError: Read beyond end of file\n"},
-      {"vlx-import " + Q("short.vlx") + " " + Q("none.lcd") + " " + Q("x.lcd"),
-       "File Load Failed\nError: File not found\n"},
+      {"dump-gp2 " + Q("none.exe"), dir.file("none.exe"), "LCD Import Failed: Error: File not found"},
+      {"dump-gp2 " + Q("empty.exe"), dir.file("empty.exe"), "LCD Import Failed: Error: Read beyond end of file"},
+      {"dump-gp2 " + Q("folder"), dir.file("folder"), "LCD Import Failed: Error: File access denied"},
+      {"dump-gp2 ''", "", "LCD Import Failed: Error: No file name was given"},
+      {"import-gp2 " + Q("short.exe") + " " + Q("x.lcd"), dir.file("short.exe"),
+       "LCD Import Failed: Error: Read beyond end of file"},
+      {"dump-lcd " + Q("short.lcd"), dir.file("short.lcd"), "File Load Failed: Error: Read beyond end of file"},
+      {"export-gp2 " + Q("good.lcd") + " " + Q("short.exe"), dir.file("short.exe"),
+       "LCD Export Failed: Error: File is too short to be GP2.EXE: it has 1000 bytes, 1431854 bytes are required"},
+      {"export-gp2 " + Q("none.lcd") + " " + Q("short.exe"), dir.file("none.lcd"),
+       "File Load Failed: Error: File not found"},
+      {"vlx-import " + Q("short.vlx") + " " + Q("good.lcd") + " " + Q("x.lcd"), dir.file("short.vlx"),
+       "VLX File Import Failed: Error: Read beyond end of file"},
+      {"vlx-import " + Q("short.vlx") + " " + Q("none.lcd") + " " + Q("x.lcd"), dir.file("none.lcd"),
+       "File Load Failed: Error: File not found"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     const CliRun run = Cli(c.args);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.err, "velmora-cli: " + c.file + ": " + c.err + "\n");
     EXPECT_EQ(run.out, "");
   }
   EXPECT_EQ(ReadBytes(dir.file("short.exe")), shortExe);
@@ -212,7 +214,7 @@ TEST_F(MaskCommands, AWriteProtectedGp2ExeDumpsButIsNotPatched) {
     const CliRun dump = Cli("dump-gp2 " + Q("GP2.EXE"));
     if (dump.status != 0 || Lines(dump.out).size() != 969) return 1;
     const CliRun patch = Cli("export-gp2 " + Q("good.lcd") + " " + Q("GP2.EXE"));
-    if (patch.status != 1 || patch.err != "LCD Export Failed\nError: File access denied\n") return 2;
+    if (patch.status != 1 || patch.err != "velmora-cli: " + gp2 + ": LCD Export Failed: Error: File access denied\n") return 2;
     return 0;
   });
   EXPECT_EQ(result, 0);

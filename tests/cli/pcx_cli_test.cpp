@@ -47,7 +47,7 @@ TEST(PcxInfo, ReportsWhyAPictureIsNotDecoded) {
 
   run = RunCli("pcx-info " + Quote(dir.file("none.pcx")), dir);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, dir.file("none.pcx") + ": file not found\n");
+  EXPECT_EQ(run.err, "velmora-cli: " + dir.file("none.pcx") + ": file not found\n");
 }
 
 TEST(PcxToPpm, WritesTheDecodedPicture) {
@@ -97,9 +97,9 @@ TEST(PcxToPpm, FailsWithOneLineAndNoOutputFile) {
     std::string in, err;
   };
   const std::vector<Case> cases = {
-      {dir.file("cut.pcx"), dir.file("cut.pcx") + ": no picture: scan-line data cut short (Status 1)\n"},
-      {kPcxDir + "ppmtopcx_packed2.pcx", kPcxDir + "ppmtopcx_packed2.pcx: no picture: layout not supported (Status 3)\n"},
-      {dir.file("none.pcx"), dir.file("none.pcx") + ": no picture: file not found (Status 1)\n"},
+      {dir.file("cut.pcx"), "velmora-cli: " + dir.file("cut.pcx") + ": no picture: scan-line data cut short (Status 1)\n"},
+      {kPcxDir + "ppmtopcx_packed2.pcx", "velmora-cli: " + kPcxDir + "ppmtopcx_packed2.pcx: no picture: layout not supported (Status 3)\n"},
+      {dir.file("none.pcx"), "velmora-cli: " + dir.file("none.pcx") + ": no picture: file not found (Status 1)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);
@@ -124,12 +124,12 @@ TEST(PcxToPpm, PicturesOver2To28PixelsNeedNoLimit) {
   const std::string out = Quote(dir.file("out.ppm"));
   CliRun run = RunCli("pcx-to-ppm " + Quote(dir.file("big.pcx")) + " " + out, dir);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, dir.file("big.pcx") +
+  EXPECT_EQ(run.err, "velmora-cli: " + dir.file("big.pcx") +
                          ": no picture: 16385 x 16384 pixels is more than 268435456 (2^28); --no-limit converts it "
                          "anyway\n");
   run = RunCli("pcx-to-ppm " + Quote(dir.file("big.pcx")) + " " + out + " --no-limit", dir);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, dir.file("big.pcx") + ": no picture: picture larger than the file's data can hold (Status 1)\n");
+  EXPECT_EQ(run.err, "velmora-cli: " + dir.file("big.pcx") + ": no picture: picture larger than the file's data can hold (Status 1)\n");
   EXPECT_FALSE(std::filesystem::exists(dir.file("out.ppm")));
 
   // The switch may stand anywhere and changes nothing for a small picture.

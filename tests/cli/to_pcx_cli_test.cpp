@@ -54,8 +54,8 @@ TEST(ToPcx, UnreadableInputFailsWithItsReason) {
   struct Case {
     std::string in, err;
   };
-  for (const Case& c : {Case{dir.file("none.ppm"), dir.file("none.ppm") + ": File not found\n"},
-                        Case{dir.file("plain.ppm"), dir.file("plain.ppm") + ": not a binary PPM picture (P6)\n"}}) {
+  for (const Case& c : {Case{dir.file("none.ppm"), "velmora-cli: " + dir.file("none.ppm") + ": File not found\n"},
+                        Case{dir.file("plain.ppm"), "velmora-cli: " + dir.file("plain.ppm") + ": not a binary PPM picture (P6)\n"}}) {
     const CliRun run = RunCli("to-pcx " + Quote(c.in) + " " + Quote(dir.file("out.pcx")), dir);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, c.err);
