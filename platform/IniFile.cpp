@@ -129,15 +129,17 @@ std::string StoredValue(const std::string& value) {
 // itself would go with the old file when a write renames a new one over it.
 // Where the folder takes no lock file it takes no temporary either, so the
 // file is rewritten in place and the file itself serves. A reader never
-// creates the lock file.
+// creates the lock file. The lock file's name is never followed: a link
+// there, dangling, would make an empty file wherever it points; LCD.INI
+// itself serves then too.
 class IniLock {
  public:
   enum class Kind { Shared, Exclusive };
   IniLock(const std::string& iniPath, Kind kind) {
     const int flags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     const std::string lockPath = iniPath + ".lock";
-    if (kind == Kind::Exclusive) fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | flags, 0666);
-    if (fd_ < 0) fd_ = ::open(lockPath.c_str(), O_RDONLY | flags);
+    if (kind == Kind::Exclusive) fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | flags, 0666);
+    if (fd_ < 0) fd_ = ::open(lockPath.c_str(), O_RDONLY | O_NOFOLLOW | flags);
     if (fd_ < 0) fd_ = ::open(iniPath.c_str(), O_RDONLY | flags);
     struct stat st {};
     if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return;  // unlocked

@@ -255,6 +255,19 @@ TEST_F(IniFileTest, ConcurrentWritersInAFolderTheyCannotWriteKeepEachOthersKeys)
   EXPECT_EQ(lost, 0);
 }
 
+// A link by the lock file's name is never followed: dangling, it would make
+// an empty file wherever it points. LCD.INI itself is locked instead.
+TEST_F(IniFileTest, ALinkAsTheLockFileIsNotFollowed) {
+  const std::string target = dir.dir().file("elsewhere");
+  ASSERT_EQ(::symlink(target.c_str(), (dir.iniPath() + ".lock").c_str()), 0);
+  ini.WriteString("Paths", "GP2", "/games/GP2.EXE");
+  EXPECT_EQ(ini.ReadString("Paths", "GP2", ""), "/games/GP2.EXE");
+  struct stat st {};
+  EXPECT_NE(::lstat(target.c_str(), &st), 0) << "the write created the link's target";
+  ASSERT_EQ(::lstat((dir.iniPath() + ".lock").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
 // A read waits while a write holds the lock: a file rewritten in place (one
 // with hard links, or in a folder that takes no new file) is never seen
 // half written.
