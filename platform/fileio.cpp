@@ -213,24 +213,33 @@ std::string ResolveWriteTarget(const std::string& path) {
   throw EInOutError(ioInvalidFilename);  // a loop of links
 }
 
-// The part of a write a failure may interrupt: one chunk at a time, so a test
-// can fail a write halfway through.
+// The piece of a write a test may fail on its own, so that a failure can
+// come halfway through.
 constexpr std::size_t kWriteChunk = 64 * 1024;
 
-// Writes every byte at `offset` onward; 0 or the errno of the failure.
+// Writes every byte at `offset` onward, in as few calls as the system
+// takes; 0 or the errno of the failure. The fault hook is asked for each
+// 64 KiB piece first, and the pieces before a failing one are written.
 int WriteAllAt(int fd, const std::uint8_t* data, std::size_t count, off_t offset) {
-  while (count > 0) {
-    if (Injected(WriteStep::WriteData)) return errno;
-    const std::size_t piece = std::min(count, kWriteChunk);
-    const ssize_t put = ::pwrite(fd, data, piece, offset);
+  std::size_t allowed = 0;
+  int injected = 0;
+  while (allowed < count) {
+    if (Injected(WriteStep::WriteData)) {
+      injected = errno;
+      break;
+    }
+    allowed += std::min(count - allowed, kWriteChunk);
+  }
+  while (allowed > 0) {
+    const ssize_t put = ::pwrite(fd, data, allowed, offset);
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) return errno;
     if (put == 0) return ENOSPC;
     data += put;
     offset += put;
-    count -= static_cast<std::size_t>(put);
+    allowed -= static_cast<std::size_t>(put);
   }
-  return 0;
+  return injected;
 }
 
 // A rename or a new name reaches the disk only with its folder. Best effort:
@@ -242,13 +251,28 @@ void SyncFolder(const std::string& folder) {
   ::close(dir);
 }
 
+constexpr char kTemporaryPrefix[] = ".velmora-";
+constexpr char kTemporarySuffix[] = ".tmp";
+constexpr char kTemporaryLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t kTemporaryRandom = 6;
+
+// ".velmora-" + six of kTemporaryLetters + ".tmp": the name only our writer
+// gives, so that a user's own ".velmora-notes" is never taken for one.
 bool IsTemporaryName(const char* name) {
-  static constexpr char prefix[] = ".velmora-";
-  return std::strncmp(name, prefix, sizeof prefix - 1) == 0 && std::strlen(name) == sizeof prefix - 1 + 6;
+  const std::size_t prefix = sizeof kTemporaryPrefix - 1, suffix = sizeof kTemporarySuffix - 1;
+  if (std::strlen(name) != prefix + kTemporaryRandom + suffix) return false;
+  if (std::strncmp(name, kTemporaryPrefix, prefix) != 0) return false;
+  if (std::strcmp(name + prefix + kTemporaryRandom, kTemporarySuffix) != 0) return false;
+  for (std::size_t i = prefix; i < prefix + kTemporaryRandom; ++i)
+    if (!std::strchr(kTemporaryLetters, name[i])) return false;
+  return true;
 }
 
 // A killed save leaves its temporary behind. Every live writer holds a lock
-// on its temporary, so one that can be locked has lost its writer and goes.
+// on its temporary, so one that can be locked has lost its writer and goes,
+// but only when it is a file of ours: our name's form, and owned by the
+// user who sweeps (in a shared folder another user's file is not ours to
+// take, sticky bit or not).
 void RemoveStaleTemporaries(int folderFd) {
   const int scan = ::dup(folderFd);
   if (scan < 0) return;
@@ -262,29 +286,62 @@ void RemoveStaleTemporaries(int folderFd) {
     const int fd = ::openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0)
       ::unlinkat(folderFd, entry->d_name, 0);
     ::close(fd);
   }
   ::closedir(dir);
 }
 
-// A new file `folder` + ".velmora-" + six letters, made with `mode`, which
-// mkstemp would fix at 0600; -1 with errno set when none can be made.
+// A new file `folder` + ".velmora-" + six letters + ".tmp", made with
+// `mode`, which mkstemp would fix at 0600; -1 with errno set when none can
+// be made.
 int OpenNewTemporary(const std::string& folder, std::string& name, mode_t mode) {
-  static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::uint64_t pick = 0;
     if (::getrandom(&pick, sizeof pick, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof pick))
       pick = static_cast<std::uint64_t>(::getpid()) * 0x9E3779B97F4A7C15u ^ ++counter ^
              static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    name = folder + ".velmora-";
-    for (int i = 0; i < 6; ++i, pick /= 62) name += letters[pick % 62];
+    name = folder + kTemporaryPrefix;
+    for (std::size_t i = 0; i < kTemporaryRandom; ++i, pick /= 62) name += kTemporaryLetters[pick % 62];
+    name += kTemporarySuffix;
     const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;  // errno is EEXIST
+}
+
+// Removes a temporary this run made, trying a failing unlink once more; 0
+// when it is gone, else the errno of the second try.
+int RemoveTemporary(const std::string& name) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!Injected(WriteStep::RemoveTemporary) && ::unlink(name.c_str()) == 0) return 0;
+    if (errno == ENOENT) return 0;  // a sweep took it after our lock went
+  }
+  return errno;
+}
+
+// A folder that no longer lets us remove a file (its mode changed, or it is
+// now read-only) will not let us on a third try either; other failures may
+// pass.
+bool RemovalImpossible(int err) { return err == EACCES || err == EPERM || err == EROFS; }
+
+void TellTemporaryLeft(const std::string& name, int err) {
+  std::fprintf(stderr, "%s: this temporary file could not be removed: %s\n", name.c_str(), std::strerror(err));
+}
+
+// A save that succeeded except that its temporary stays: it is reported as
+// a failure, so that success always means a clean folder, unless removal
+// is impossible; then the success stands and standard error says so.
+void RemoveTemporaryOrFail(const std::string& name) {
+  const int err = RemoveTemporary(name);
+  if (err == 0) return;
+  TellTemporaryLeft(name, err);
+  if (!RemovalImpossible(err))
+    throw EInOutError(IoErrorFromErrno(err),
+                      name + ": this temporary file could not be removed: " + IoErrorText(IoErrorFromErrno(err)));
 }
 
 // Makes a locked temporary in `folder` with `mode`, to which the umask and
@@ -428,7 +485,8 @@ ReplacingWriter::~ReplacingWriter() {
 void ReplacingWriter::Discard() noexcept {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  if (!temp_.empty()) ::unlink(temp_.c_str());
+  if (!temp_.empty())
+    if (const int err = RemoveTemporary(temp_)) TellTemporaryLeft(temp_, err);
   temp_.clear();
 }
 
@@ -493,7 +551,13 @@ void ReplacingWriter::Commit() {
 void ReplacingWriter::CopyTemporaryOverTarget() {
   std::vector<std::uint8_t> bytes(written_);
   if (const int err = ReadAllAt(fd_, bytes)) Fail(err);
-  Discard();
+  // The temporary goes before the file changes: when it will not, the save
+  // fails with the old file whole.
+  ::close(fd_);
+  fd_ = -1;
+  const std::string temp = std::move(temp_);
+  temp_.clear();
+  RemoveTemporaryOrFail(temp);
   RewriteInPlace(target_, bytes);
   committed_ = true;
 }
@@ -659,8 +723,8 @@ void MakeBackupOnce(const std::string& source, const struct stat& original,
   const int fd = CreateTemporary(folder, temp, 0600);  // the original's mode comes below
   if (fd < 0) refuse(errno);
   auto fail = [&](int err) {
-    ::unlink(temp.c_str());
     ::close(fd);
+    if (const int left = RemoveTemporary(temp)) TellTemporaryLeft(temp, left);
     refuse(err);
   };
   if (const int err = WriteAllAt(fd, image.data(), image.size(), 0)) fail(err);
@@ -679,8 +743,9 @@ void MakeBackupOnce(const std::string& source, const struct stat& original,
         ::lstat(backup.c_str(), &st) == 0 || ::rename(temp.c_str(), backup.c_str()) != 0)
       fail(err);
   }
-  ::unlink(temp.c_str());
   ::close(fd);  // the bytes are synced and named; a late close error changes nothing
+  // Only the backup's own name stays; GP2.EXE is not yet touched.
+  RemoveTemporaryOrFail(temp);
   SyncFolder(folder);
 }
 

@@ -81,7 +81,14 @@ void FailWritesPastTheFileSizeLimit();
 // extended attributes carry over (setuid, setgid and sticky only when owner
 // and group do), and a file with several hard links, or in a folder we may
 // not write, is rewritten in place instead of renamed over. The file and its
-// folder are synced. Temporaries of killed saves in the folder are removed.
+// folder are synced.
+//
+// The temporary is named ".velmora-" + six letters + ".tmp". Temporaries of
+// killed saves in the folder are removed: files of that form, owned by this
+// user, that no live writer holds locked. A temporary of this run that
+// cannot be removed (tried twice) fails the save, unless removal is
+// impossible (the folder no longer permits it); then the save stands and
+// standard error names the file.
 class ReplacingWriter {
  public:
   explicit ReplacingWriter(const std::string& path);
@@ -113,10 +120,12 @@ class ReplacingWriter {
 void WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
 // Test seam: the steps of a write that a test can make fail. The hook is
-// asked before each step (WriteData before every chunk of at most 64 KiB);
+// asked before each step (WriteData before every 64 KiB of a write, which
+// then stops before the failing piece);
 // an errno value other than 0 fails that step as if the system had said so.
-// NameBackup is the moment the complete backup gets its name.
-enum class WriteStep { CreateTemporary, WriteData, SyncFile, Rename, MakeBackup, NameBackup };
+// NameBackup is the moment the complete backup gets its name;
+// RemoveTemporary is each unlink of a temporary this run made.
+enum class WriteStep { CreateTemporary, WriteData, SyncFile, Rename, MakeBackup, NameBackup, RemoveTemporary };
 using WriteFaultHook = std::function<int(WriteStep)>;
 void SetWriteFaultHook(WriteFaultHook hook);  // an empty hook: no failures
 

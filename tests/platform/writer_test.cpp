@@ -255,18 +255,104 @@ TEST(WriterFailures, AFullDiskKeepsTheOldFile) {
   EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"big.ppm"}));
 }
 
-TEST(WriterTemporaries, AKilledSavesTemporaryGoesAtTheNextSaveButALiveOneStays) {
+TEST(WriterTemporaries, TheSweepTakesOnlyOurOwnTemporariesOfKilledSaves) {
   TempDir dir;
   WriteBytes(dir.file("LCD.INI"), kOld);
-  WriteBytes(dir.file(".velmora-Ab12Cd"), {1, 2});  // left by a killed save
-  WriteBytes(dir.file(".velmora-Live01"), {3});     // a save that is still running
-  const int live = ::open(dir.file(".velmora-Live01").c_str(), O_RDONLY);
+  WriteBytes(dir.file(".velmora-Ab12Cd.tmp"), {1, 2});  // left by a killed save
+  WriteBytes(dir.file(".velmora-Live01.tmp"), {3});     // a save that is still running
+  const int live = ::open(dir.file(".velmora-Live01.tmp").c_str(), O_RDONLY);
   ASSERT_EQ(::flock(live, LOCK_EX), 0);
+  // The user's own files, of names near ours.
+  const std::vector<std::string> users = {".velmora-notes", ".velmora-mynote", ".velmora-Ab12Cd.txt",
+                                          ".velmora-Ab-2Cd.tmp"};
+  for (const std::string& name : users) WriteBytes(dir.file(name), {4});
+  std::vector<std::string> kept = users;
+  kept.insert(kept.end(), {".velmora-Live01.tmp", "LCD.INI"});
+  // Another user's file of our form, in a folder both may write.
+  if (::geteuid() == 0) {
+    WriteBytes(dir.file(".velmora-Other1.tmp"), {5});
+    ASSERT_EQ(::chown(dir.file(".velmora-Other1.tmp").c_str(), kNobody, kNobody), 0);
+    kept.push_back(".velmora-Other1.tmp");
+  }
+  std::sort(kept.begin(), kept.end());
 
   WriteFileReplacing(dir.file("LCD.INI"), kNew);
 
-  EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{".velmora-Live01", "LCD.INI"}));
+  EXPECT_EQ(NamesIn(dir.path()), kept);
   ::close(live);
+}
+
+// A temporary of this run that will not go is tried once more; while it
+// stays the save does not count as done, unless it cannot be removed at
+// all, and then standard error says so.
+TEST(WriterTemporaries, ATemporaryLeftBehindIsNeverASilentSuccess) {
+  struct Way {
+    const char* what;
+    std::function<void(const TempDir&)> prepare;
+    std::function<void(const TempDir&)> run;
+    std::function<bool(const TempDir&)> done;       // the new content is in place
+    std::function<bool(const TempDir&)> untouched;  // the old content is
+  };
+  const std::vector<std::uint8_t> exe = {'M', 'Z', 1, 2, 3};
+  const Way ways[] = {
+      {"a file with a second name",
+       [](const TempDir& d) {
+         WriteBytes(d.file("a.lcd"), kOld);
+         fs::create_hard_link(d.file("a.lcd"), d.file("b.lcd"));
+       },
+       [](const TempDir& d) { WriteFileReplacing(d.file("a.lcd"), kNew); },
+       [](const TempDir& d) { return ReadBytes(d.file("b.lcd")) == kNew; },
+       [](const TempDir& d) { return ReadBytes(d.file("b.lcd")) == kOld; }},
+      {"the backup of a patch", [&](const TempDir& d) { WriteBytes(d.file("GP2.EXE"), exe); },
+       [](const TempDir& d) { PatchExecutable(d.file("GP2.EXE"), [](std::vector<std::uint8_t>& i) { i[2] = 9; }); },
+       [&](const TempDir& d) { return ReadBytes(d.file("GP2.EXE"))[2] == 9 && ReadBytes(d.file("GP2.EXE.bak")) == exe; },
+       [&](const TempDir& d) { return ReadBytes(d.file("GP2.EXE")) == exe; }},
+  };
+  struct Fault {
+    const char* what;
+    int error;
+    bool everyTry;
+    bool succeeds;
+    bool told;  // on standard error, with a temporary left
+  };
+  const Fault faults[] = {
+      {"the first unlink fails", EIO, false, true, false},
+      {"every unlink fails", EIO, true, false, true},
+      {"the folder no longer permits it", EACCES, true, true, true},
+  };
+  for (const Way& way : ways) {
+    for (const Fault& fault : faults) {
+      SCOPED_TRACE(std::string(way.what) + ", " + fault.what);
+      TempDir dir;
+      way.prepare(dir);
+      int tries = 0;
+      SetWriteFaultHook([&](WriteStep step) {
+        return step == WriteStep::RemoveTemporary && (fault.everyTry || ++tries == 1) ? fault.error : 0;
+      });
+      testing::internal::CaptureStderr();
+      int code = 0;
+      try {
+        way.run(dir);
+      } catch (const EInOutError& e) {
+        code = e.ErrorCode;
+      }
+      const std::string told = testing::internal::GetCapturedStderr();
+      SetWriteFaultHook(nullptr);
+      EXPECT_EQ(code, fault.succeeds ? 0 : IoErrorFromErrno(fault.error));
+      EXPECT_TRUE(fault.succeeds ? way.done(dir) : way.untouched(dir));
+      std::vector<std::string> left;
+      for (const std::string& name : NamesIn(dir.path()))
+        if (name.rfind(".velmora-", 0) == 0) left.push_back(name);
+      EXPECT_EQ(!left.empty(), fault.told);
+      for (const std::string& name : left) {
+        EXPECT_NE(told.find(dir.file(name) + ": this temporary file could not be removed: "), std::string::npos)
+            << told;
+      }
+      if (!fault.told) {
+        EXPECT_EQ(told, "");
+      }
+    }
+  }
 }
 
 // Each save sweeps the folder for temporaries it can lock. Saves of different
