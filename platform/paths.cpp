@@ -34,17 +34,17 @@ bool SameIgnoringCase(const std::string& a, const char* b) {
   return i == a.size() && b[i] == '\0';
 }
 
-// The first entry of `folder` (the current folder when empty) spelt like
-// `part` apart from case; empty when there is none.
+// The entry of `folder` (the current folder when empty) spelt like `part`
+// apart from case, the first in byte order of the names when several are
+// ("GP2.exe" before "gp2.exe"): the order a folder lists them in differs
+// from one file system and one history to the next. Empty when there is none.
 std::string MatchInFolder(const std::string& folder, const std::string& part) {
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
   if (!dir) return {};
   std::string found;
   while (const dirent* entry = ::readdir(dir)) {
-    if (SameIgnoringCase(part, entry->d_name)) {
+    if (SameIgnoringCase(part, entry->d_name) && (found.empty() || entry->d_name < found))
       found = entry->d_name;
-      break;
-    }
   }
   ::closedir(dir);
   return found;

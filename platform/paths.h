@@ -16,9 +16,10 @@ std::string NativeFolderPart(const std::string& path);
 // (a dialog, the command line, LCD.INI) never comes through here, since a
 // backslash is an ordinary character in a file name on this platform.
 // A game copied from a DOS disk keeps upper-case names, so each part whose
-// exact spelling is missing is looked up without regard to case; the first
-// entry of its folder that matches wins. A part that matches nothing keeps
-// its spelling, and so do the parts after it.
+// exact spelling is missing is looked up without regard to case; of
+// several entries that match, the first in byte order of the names wins,
+// so the choice is the same on every machine. A part that matches nothing
+// keeps its spelling, and so do the parts after it.
 std::string JoinToConfiguredFolder(const std::string& folder, const std::string& name);
 
 // The configured GP2.EXE as it is found: its file name looked up in its

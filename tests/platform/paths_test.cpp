@@ -50,14 +50,21 @@ TEST(Paths, JoinedNamesAreFoundInAnyLetterCase) {
   }
 }
 
-TEST(Paths, TheFirstMatchInFolderOrderWins) {
-  TempDir dir;
-  for (const char* name : {"Bitmaps", "BITMAPS", "bitmapS"}) fs::create_directory(dir.path() / name);
-  std::string first;
-  for (const auto& entry : fs::directory_iterator(dir.path()))  // the folder's own order
-    if (first.empty()) first = entry.path().filename().string();
-  EXPECT_EQ(JoinToConfiguredFolder(dir.path().string() + "/", "bitmaps\\cpithi.pcx"),
-            dir.path().string() + "/" + first + "/cpithi.pcx");
+TEST(Paths, OfNamesThatClashInCaseTheSameOneWinsWhateverTheFolderOrder) {
+  // Made in two orders, so that the folders list them differently.
+  const std::vector<std::vector<const char*>> orders = {{"gp2.exe", "GP2.exe", "Gp2.EXE"},
+                                                        {"Gp2.EXE", "GP2.exe", "gp2.exe"}};
+  for (const auto& order : orders) {
+    TempDir dir;
+    const std::string folder = dir.path().string() + "/";
+    for (const char* name : order) WriteText(folder + name, name);
+    SCOPED_TRACE(order.front());
+    EXPECT_EQ(FindGameFile(folder + "GP2.EXE"), folder + "GP2.exe");  // first in byte order
+    EXPECT_EQ(FindGameFile(folder + "gp2.exe"), folder + "gp2.exe");  // the exact spelling first
+    fs::create_directory(folder + "bitmaps");
+    fs::create_directory(folder + "BITMAPS");
+    EXPECT_EQ(JoinToConfiguredFolder(folder, "Bitmaps\\cpithi.pcx"), folder + "BITMAPS/cpithi.pcx");
+  }
 }
 
 TEST(Paths, WithoutAFolderTheCurrentOneIsSearched) {
