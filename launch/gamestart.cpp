@@ -16,7 +16,9 @@ bool ProgramExists(const std::string& program) {
 
 GameStart PlanGameStart(const std::string& gp2, const std::string& dosbox) {
   GameStart start;
-  start.folder = FolderPart(gp2);
+  // The folder as this platform names it: a backslash in the game's own
+  // name (GP2\x.EXE) is a character of that name, as it was for the patch.
+  start.folder = NativeFolderPart(gp2);
   // A file that cannot be read is started as it is: the launcher reports it.
   if (!BeginsWithDosSignature(gp2)) {
     start.program = gp2;

@@ -403,6 +403,21 @@ TEST_F(LaunchTest, LaunchGp2RunsADosGameInDosbox) {
   }
 }
 
+// A backslash in the game's own name is a character of that name: the game
+// starts in its real folder, not in a folder named like the part before it.
+TEST_F(LaunchTest, LaunchGp2OfAGameFileWhoseNameHoldsABackslash) {
+  fs::create_directories(File("g4/GP2"));
+  const std::string gp2 = File("g4/GP2\\x.EXE");
+  WriteBytes(gp2, Gp2Image().bytes);
+  RecordingScript dosbox;
+  IniFile().WriteString("Paths", "Dosbox", dosbox.path());
+  IniFile().WriteString("Paths", "GP2", gp2);
+  QTest::mouseClick(main.SpeedButton5, Qt::LeftButton);
+  EXPECT_EQ(dosbox.Args(), std::vector<std::string>{gp2});
+  EXPECT_EQ(dosbox.Value("cwd"), fs::canonical(File("g4")).string());
+  EXPECT_TRUE(sink.messages.empty());
+}
+
 TEST_F(LaunchTest, LaunchGp2WithoutDosboxSaysSoAndStartsNothing) {
   WriteBytes(File("GP2.EXE"), Gp2Image().bytes);
   fs::create_directory(File("empty bin"));
