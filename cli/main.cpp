@@ -236,7 +236,8 @@ bool ReportingOn(const std::string& file, const std::function<bool()>& transfer)
 int main(int argc, char** argv) {
   ReportBrokenPipesAsWriteErrors();
   FailWritesPastTheFileSizeLimit();
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  std::vector<std::string> args = ProgramArguments(argc, argv);
+  if (!args.empty()) args.erase(args.begin());
   if (args.empty()) {
     PrintUsage(std::cerr);
     return kExitUsage;

@@ -2,7 +2,6 @@
 #include "launch/gamestart.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "platform/fileio.h"
 #include "platform/paths.h"
@@ -32,8 +31,6 @@ GameStart PlanGameStart(const std::string& gp2, const std::string& dosbox) {
   // DOSBox is given the game's full name: it mounts that folder as its
   // drive C: and runs the game there. The launcher's folder change comes
   // after this name is made absolute.
-  std::error_code ec;
-  const std::filesystem::path full = std::filesystem::absolute(gp2, ec);
-  start.params = {ec ? gp2 : full.lexically_normal().string()};
+  start.params = {AbsolutePath(gp2)};
   return start;
 }

@@ -9,6 +9,7 @@
 // them into UTF-16 at the system calls.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,12 +23,27 @@ FileKind KindOf(const std::string& path);
 // A regular file this user may run.
 bool IsExecutableFile(const std::string& path);
 
+// The value of an environment variable, or nothing when it is not set.
+std::optional<std::string> EnvironmentValue(const std::string& name);
+
 // Sets an environment variable of this process (and of the programs it
 // starts from now on).
 void SetEnvironmentValue(const std::string& name, const std::string& value);
 
 // Makes `folder` the current folder; false with the system's reason in `why`.
 bool ChangeCurrentFolder(const std::string& folder, std::string& why);
+
+// The current folder, without a trailing separator; empty if unknown.
+std::string CurrentFolderPath();
+
+// `path` made absolute against the current folder and normalised ("a/./b",
+// "a/x/../b" become "a/b"); unchanged when that cannot be done.
+std::string AbsolutePath(const std::string& path);
+
+// The program's arguments, argv[0] first, in UTF-8. Windows hands argv over
+// in its ANSI code page, which cannot hold every name; there they are taken
+// from the wide command line instead.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
 
 // The files a program name stands for, in the order the system's own search
 // tries them: the name itself when it names a folder, else each folder of

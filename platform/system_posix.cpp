@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <climits>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -29,6 +31,12 @@ bool IsExecutableFile(const std::string& path) {
   return KindOf(path) == FileKind::Regular && ::access(path.c_str(), X_OK) == 0;
 }
 
+std::optional<std::string> EnvironmentValue(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  if (!value) return std::nullopt;
+  return std::string(value);
+}
+
 void SetEnvironmentValue(const std::string& name, const std::string& value) {
   ::setenv(name.c_str(), value.c_str(), 1);
 }
@@ -39,6 +47,21 @@ bool ChangeCurrentFolder(const std::string& folder, std::string& why) {
   if (::chdir(folder.c_str()) == 0) return true;
   why = std::strerror(errno);
   return false;
+}
+
+std::string CurrentFolderPath() {
+  char buffer[PATH_MAX];
+  return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
+}
+
+std::string AbsolutePath(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::absolute(path, ec);
+  return ec ? path : full.lexically_normal().string();
+}
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv, argv + argc);
 }
 
 std::vector<std::string> ProgramCandidates(const std::string& program) {

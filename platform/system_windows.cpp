@@ -1,0 +1,229 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/system.h"
+
+#include <windows.h>
+
+#include <cwctype>
+#include <system_error>
+
+#include "platform/paths.h"
+#include "platform/wide.h"
+#include "platform/windows_arguments.h"
+
+std::wstring Wide(const std::string& utf8) {
+  if (utf8.empty()) return {};
+  const int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+  return wide;
+}
+
+std::string Utf8(const std::wstring& wide) {
+  if (wide.empty()) return {};
+  const int n = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                      nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(n), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), n, nullptr,
+                        nullptr);
+  return utf8;
+}
+
+FileKind KindOf(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD err = ::GetLastError();
+    return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND || err == ERROR_INVALID_NAME
+               ? FileKind::Missing
+               : FileKind::Other;
+  }
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return FileKind::Folder;
+  if (attributes & FILE_ATTRIBUTE_DEVICE) return FileKind::Other;
+  return FileKind::Regular;
+}
+
+namespace {
+
+std::string LowerExtension(const std::string& path) {
+  const std::size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || dot < NativeFolderPart(path).size()) return {};
+  std::string ext = path.substr(dot);
+  for (char& c : ext) c = static_cast<char>(std::towlower(static_cast<unsigned char>(c)));
+  return ext;
+}
+
+}  // namespace
+
+bool IsExecutableFile(const std::string& path) {
+  if (KindOf(path) != FileKind::Regular) return false;
+  const std::string ext = LowerExtension(path);
+  return ext == ".exe" || ext == ".com" || ext == ".bat" || ext == ".cmd";
+}
+
+std::optional<std::string> EnvironmentValue(const std::string& name) {
+  const std::wstring wideName = Wide(name);
+  const DWORD size = ::GetEnvironmentVariableW(wideName.c_str(), nullptr, 0);
+  if (size == 0) return std::nullopt;
+  std::wstring value(size, L'\0');
+  const DWORD got = ::GetEnvironmentVariableW(wideName.c_str(), value.data(), size);
+  value.resize(got);
+  return Utf8(value);
+}
+
+void SetEnvironmentValue(const std::string& name, const std::string& value) {
+  // Both the system's block, which programs started later inherit, and the
+  // run-time's copy, which getenv reads.
+  ::SetEnvironmentVariableW(Wide(name).c_str(), Wide(value).c_str());
+  ::_wputenv_s(Wide(name).c_str(), Wide(value).c_str());
+}
+
+void ReportBrokenPipesAsWriteErrors() {
+  // Nothing to do: a write into a closed pipe fails with ERROR_NO_DATA here.
+}
+
+bool ChangeCurrentFolder(const std::string& folder, std::string& why) {
+  if (::SetCurrentDirectoryW(Wide(folder).c_str())) return true;
+  why = std::system_category().message(static_cast<int>(::GetLastError()));
+  return false;
+}
+
+std::string CurrentFolderPath() {
+  const DWORD size = ::GetCurrentDirectoryW(0, nullptr);
+  std::wstring folder(size, L'\0');
+  folder.resize(::GetCurrentDirectoryW(size, folder.data()));
+  return Utf8(folder);
+}
+
+std::string AbsolutePath(const std::string& path) {
+  const std::wstring wide = Wide(path);
+  const DWORD size = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return path;
+  std::wstring full(size, L'\0');
+  full.resize(::GetFullPathNameW(wide.c_str(), size, full.data(), nullptr));
+  return Utf8(full);
+}
+
+std::vector<std::string> ProgramCandidates(const std::string& program) {
+  // A name without an extension is also tried as NAME.exe, as the command
+  // prompt does for "dosbox".
+  auto withExe = [](const std::string& name, std::vector<std::string>& files) {
+    files.push_back(name);
+    if (LowerExtension(name).empty()) files.push_back(name + ".exe");
+  };
+  std::vector<std::string> files;
+  if (program.empty() || program.find_first_of("\\/:") != std::string::npos) {
+    withExe(program, files);
+    return files;
+  }
+  const std::string path = EnvironmentValue("PATH").value_or("");
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = path.find(';', start);
+    std::string folder = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
+    withExe(folder + program, files);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return files;
+}
+
+namespace {
+
+DWORD PriorityFlag(ProcessPriority priority) {
+  switch (priority) {
+    case ProcessPriority::High: return HIGH_PRIORITY_CLASS;
+    case ProcessPriority::Idle: return IDLE_PRIORITY_CLASS;
+    case ProcessPriority::Realtime: return REALTIME_PRIORITY_CLASS;
+    case ProcessPriority::Inherit: break;
+  }
+  return 0;
+}
+
+bool TryNextCandidate(DWORD err) {
+  return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND || err == ERROR_INVALID_NAME ||
+         err == ERROR_ACCESS_DENIED;
+}
+
+}  // namespace
+
+StartedProcess StartProgram(const std::string& program, const std::vector<std::string>& params,
+                            bool keepAsChild, ProcessPriority priority) {
+  std::vector<std::string> argv{program};
+  argv.insert(argv.end(), params.begin(), params.end());
+  std::wstring commandLine = Wide(WindowsCommandLine(argv));
+  DWORD err = ERROR_FILE_NOT_FOUND;
+  bool sawAccess = false;
+  for (const std::string& file : ProgramCandidates(program)) {
+    if (KindOf(file) != FileKind::Regular) {
+      err = ERROR_FILE_NOT_FOUND;
+      continue;
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    // The command line is the program's to change; a copy each time.
+    std::wstring line = commandLine;
+    if (::CreateProcessW(Wide(file).c_str(), line.data(), nullptr, nullptr, FALSE,
+                         PriorityFlag(priority) | CREATE_NEW_PROCESS_GROUP | CREATE_UNICODE_ENVIRONMENT,
+                         nullptr, nullptr, &startup, &info)) {
+      ::CloseHandle(info.hThread);
+      if (!keepAsChild) {
+        ::CloseHandle(info.hProcess);
+        return {0, 0};
+      }
+      return {reinterpret_cast<std::intptr_t>(info.hProcess), 0};
+    }
+    err = ::GetLastError();
+    if (err == ERROR_ACCESS_DENIED) sawAccess = true;
+    if (!TryNextCandidate(err)) break;
+  }
+  if (sawAccess && TryNextCandidate(err)) err = ERROR_ACCESS_DENIED;
+  return {0, static_cast<int>(err)};
+}
+
+ProcessState PollProgram(std::intptr_t handle, std::uint32_t& code) {
+  const HANDLE process = reinterpret_cast<HANDLE>(handle);
+  const DWORD waited = ::WaitForSingleObject(process, 0);
+  if (waited == WAIT_TIMEOUT) return ProcessState::Running;
+  if (waited == WAIT_OBJECT_0) {
+    DWORD exitCode = 0;
+    if (!::GetExitCodeProcess(process, &exitCode)) {
+      code = ::GetLastError();
+      return ProcessState::Failed;
+    }
+    ::CloseHandle(process);
+    code = exitCode;
+    return ProcessState::Exited;
+  }
+  code = ::GetLastError();
+  return ProcessState::Failed;
+}
+
+std::uint32_t StartErrorCode(int error, const std::string&) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND: return 2;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME: return 3;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION: return 5;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY: return 8;
+    case ERROR_BAD_EXE_FORMAT:
+    case ERROR_EXE_MACHINE_TYPE_MISMATCH: return 11;
+    default: return static_cast<std::uint32_t>(error);
+  }
+}
+
+void PreferHugePages(void*, std::size_t) {}
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+  // The run-time's argv is in the ANSI code page, which cannot hold every
+  // name; the wide command line can.
+  int count = 0;
+  LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  if (!wide) return std::vector<std::string>(argv, argv + argc);
+  std::vector<std::string> args;
+  for (int i = 0; i < count; ++i) args.push_back(Utf8(wide[i]));
+  ::LocalFree(wide);
+  return args;
+}
