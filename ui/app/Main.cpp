@@ -422,6 +422,45 @@ bool FileExists(const std::string& name) {
 // spell it GP2.EXE where gp2.exe is configured, or the other way round.
 std::string Gp2Path() { return FindGameFile(IniFile().ReadString("Paths", "GP2", "")); }
 
+// While installed, every message gets `note` under its text: the boxes of a
+// load started from the command line say where the file came from.
+class NotedMessages : public MessageSink {
+ public:
+  explicit NotedMessages(std::string note) : note_(std::move(note)), previous_(SetMessageSink(this)) {}
+  ~NotedMessages() override { SetMessageSink(previous_); }
+  NotedMessages(const NotedMessages&) = delete;
+  NotedMessages& operator=(const NotedMessages&) = delete;
+
+  void ShowMessage(const std::string& caption, const std::string& text, MessageKind kind) override {
+    SetMessageSink(previous_);
+    Messages().ShowMessage(caption, text + note_, kind);
+    SetMessageSink(this);
+  }
+
+ private:
+  std::string note_;
+  MessageSink* previous_;
+};
+
+// `file` taken from the current folder, as "Launch GP2" may change that
+// folder later. Done on the bytes, without Qt's strings, so a name that is
+// not UTF-8 stays intact.
+std::string FromCurrentFolder(const std::string& file) {
+  const std::filesystem::path given(file);
+  std::error_code ec;
+  const std::filesystem::path here = std::filesystem::current_path(ec);
+  return file.empty() || given.is_absolute() || ec ? file : (here / given).lexically_normal().string();
+}
+
+bool IsFile(const std::string& name) {
+  std::error_code ec;
+  return !name.empty() && std::filesystem::is_regular_file(name, ec);
+}
+
+const char* const kPictureFirstText =
+    "A cockpit picture must be opened first: there is no last picture, and no SVGA "
+    "cockpit in the folder of a configured GP2.EXE.";
+
 const char* const kDemoHasNoGameText =
     "This is the demo: its GP2.EXE is a stand-in that holds the cockpit values but no "
     "game, so there is nothing to launch.\r\n\r\nEverything else works on the demo folder. "
@@ -451,14 +490,8 @@ void TMainForm::LoadCockpitFromPCXFile1Click() {
 void TMainForm::OpenPicture(const std::string& file) {
   if (!MayDiscardMask()) return;
   CloseCockpit();
-  // A relative name is made absolute now: "Launch GP2" changes the current
-  // folder for good, and the name is kept in LCD.INI for later.
-  // Done on the bytes, without Qt's strings, so a name that is not UTF-8 stays intact.
-  const std::filesystem::path given(file);
-  std::error_code ec;
-  const std::filesystem::path here = std::filesystem::current_path(ec);
-  PCXFileName = file.empty() || given.is_absolute() || ec ? file
-                                                           : (here / given).lexically_normal().string();
+  // A relative name is made absolute now: the name is kept in LCD.INI.
+  PCXFileName = FromCurrentFolder(file);
   FromPCXFile();
 }
 
@@ -470,6 +503,39 @@ void TMainForm::OpenCommandLinePicture(const std::string& file) {
     ShowStandardError(e.what() + CommandLineNote());
   }
   pictureFromCommandLine_ = false;
+}
+
+void TMainForm::OpenCommandLineFiles(const std::string& picture, const std::string& mask) {
+  if (!picture.empty()) {
+    OpenCommandLinePicture(picture);
+    // A picture that did not open has said why; the mask has nothing to go over.
+    if (!CockpitLoaded) return;
+  }
+  if (!mask.empty()) OpenCommandLineMask(mask);
+}
+
+void TMainForm::OpenCommandLineMask(const std::string& file) {
+  const std::string mask = FromCurrentFolder(file);
+  NotedMessages noted("\r\n\r\nThe mask " + mask + " was named on the command line.");
+  try {
+    if (!CockpitLoaded) {
+      std::string picture = IniFile().ReadString("CurrentPCXFile", "Location", "");
+      if (!IsFile(picture)) {
+        const std::string gp2 = Gp2Path();
+        picture = gp2.empty() ? std::string()
+                              : JoinToConfiguredFolder(FolderPart(gp2), "bitmaps\\cpithi.pcx");
+      }
+      if (!IsFile(picture)) {
+        Messages().ShowMessage(kErrorCaption, kPictureFirstText, MessageKind::Error);
+        return;
+      }
+      OpenPicture(picture);
+      if (!CockpitLoaded) return;  // the picture's own box has been shown
+    }
+    if (MayDiscardMask()) LoadMaskFile(mask);
+  } catch (const std::exception& e) {
+    ShowStandardError(e.what());
+  }
 }
 
 std::string TMainForm::CommandLineNote() const {
@@ -530,9 +596,12 @@ void TMainForm::LoadMaskfromLCDfile1Click() {
   if (!MayDiscardMask()) return;
   OpenDialog2.initialDir = Gp2Path();
   const std::optional<std::string> chosen = FileDialogs().Choose(OpenDialog2);
-  if (!chosen) return;
+  if (chosen) LoadMaskFile(*chosen);
+}
+
+void TMainForm::LoadMaskFile(const std::string& file) {
   const CockpitMask before = Mask();
-  if (!MaskFileLoad(*chosen)) return;  // every outline stays where it was
+  if (!MaskFileLoad(file)) return;  // every outline stays where it was
   Editor().RecordWholeMask("Load Mask from LCD file", before);
   Editor().MarkClean();
   if (TFormSec* sec = FormSec()) sec->PushMaskToShapes(TFormSec::ShapeGroup::Both);

@@ -91,6 +91,12 @@ class TMainForm : public QMainWindow, public EditorHost {
   // OpenPicture for the picture named on the command line: a failure box
   // names the file and says where it came from, under the load's own text.
   void OpenCommandLinePicture(const std::string& file);
+  // The files named on the command line: the picture, then the mask over
+  // it, as "Load Mask from LCD file" loads the file chosen in its dialog.
+  // With no picture named the mask goes over the last picture, else over
+  // the configured game's SVGA cockpit, else a box says that a picture
+  // must be opened first. A failure box says where the file came from.
+  void OpenCommandLineFiles(const std::string& picture, const std::string& mask);
   // Closes the mask window (and with it the navigator and the damage
   // window) if one is open.
   void CloseCockpit();
@@ -217,6 +223,11 @@ class TMainForm : public QMainWindow, public EditorHost {
   // Said under a failure of the picture being opened from the command line.
   std::string CommandLineNote() const;
   bool pictureFromCommandLine_ = false;
+  // The mask named on the command line over the cockpit open now, or over
+  // the one it opens first.
+  void OpenCommandLineMask(const std::string& file);
+  // "Load Mask from LCD file" once the file is chosen.
+  void LoadMaskFile(const std::string& file);
 
   QMdiArea* mdiArea_ = nullptr;
   bool closingCockpit_ = false;

@@ -39,7 +39,8 @@ VelmoraStart::VelmoraStart() = default;
 
 VelmoraStart::~VelmoraStart() = default;
 
-void VelmoraStart::Run(const std::string& commandLineFile, const Pause& pause) {
+void VelmoraStart::Run(const std::string& commandLineFile, const Pause& pause,
+                       const std::string& commandLineMask) {
   // The application title: window captions and the standard error box. It
   // is the application name rather than the display name, which some
   // desktops would append to every window caption.
@@ -49,10 +50,12 @@ void VelmoraStart::Run(const std::string& commandLineFile, const Pause& pause) {
   mainForm_ = std::make_unique<TMainForm>();
 
   formInitialize_ = std::make_unique<TFormInitialize>(mainForm_.get());
-  formInitialize_->SetCommandLineFile(commandLineFile);
+  // The splash records the first file named; with a mask alone that is
+  // the mask.
+  formInitialize_->SetCommandLineFile(commandLineFile.empty() ? commandLineMask : commandLineFile);
   TMainForm* main = mainForm_.get();
-  formInitialize_->OnCommandLineFile = [main](const std::string& file) {
-    main->OpenCommandLinePicture(file);
+  formInitialize_->OnCommandLineFile = [main, commandLineFile, commandLineMask](const std::string&) {
+    main->OpenCommandLineFiles(commandLineFile, commandLineMask);
   };
   formInitialize_->OnStarted = [this] { startFailures_.reset(); };
   formInitialize_->show();

@@ -26,9 +26,11 @@ class VelmoraStart {
   // Title, main window, splash (shown and painted), the pause of 500 ms,
   // then the About box, the Configuration Center and the Cockpit Options
   // dialog, the splash progress going 1, 2, 3, 4. `commandLineFile` is the
-  // optional first argument, recorded at the splash's first tick; a picture
-  // named there is loaded right after the first-run check.
-  void Run(const std::string& commandLineFile, const Pause& pause);
+  // picture named on the command line, recorded at the splash's first tick
+  // and loaded right after the first-run check; `commandLineMask`, an LCD
+  // file named there, is loaded over it (TMainForm::OpenCommandLineFiles).
+  void Run(const std::string& commandLineFile, const Pause& pause,
+           const std::string& commandLineMask = {});
   // The main window, visible and maximised, as the event loop begins.
   void ShowMainForm();
 

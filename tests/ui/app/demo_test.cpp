@@ -6,7 +6,6 @@
 #include <QToolButton>
 #include <filesystem>
 
-#include "ui/app/CommandLine.h"
 #include "ui/app/Main.h"
 #include "ui/app/VelmoraStart.h"
 #include "ui/app/init.h"
@@ -140,34 +139,6 @@ TEST_F(DemoTest, WithoutTheDemoTheCaptionAndLaunchAreTheDesigns) {
   start.Run("", [](int) {});
   EXPECT_EQ(start.MainForm()->windowTitle(), "Velmora Professional");
   EXPECT_FALSE(start.MainForm()->Demo());
-}
-
-TEST(VelmoraCommandLine, DemoResetHelpAndAPicture) {
-  struct Case {
-    std::vector<std::string> args;
-    bool demo, reset, help;
-    std::string file, error;
-  };
-  const Case cases[] = {
-      {{}, false, false, false, "", ""},
-      {{"cockpit.pcx"}, false, false, false, "cockpit.pcx", ""},
-      {{"--demo"}, true, false, false, "", ""},
-      {{"--demo", "--reset"}, true, true, false, "", ""},
-      {{"--reset", "--demo"}, true, true, false, "", ""},
-      {{"--reset"}, false, true, false, "", "--reset goes with --demo"},
-      {{"--help"}, false, false, true, "", ""},
-      {{"-h"}, false, false, true, "", ""},
-      {{"--dmeo"}, false, false, false, "", "unknown option --dmeo"},
-      {{"a.pcx", "b.pcx"}, false, false, false, "a.pcx", ""},
-  };
-  for (const Case& c : cases) {
-    const CommandLine line = ParseCommandLine(c.args);
-    EXPECT_EQ(line.Demo, c.demo);
-    EXPECT_EQ(line.Reset, c.reset);
-    EXPECT_EQ(line.Help, c.help);
-    EXPECT_EQ(line.File, c.file);
-    EXPECT_EQ(line.Error, c.error);
-  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "tests/ui/app/cockpit_fixture.h"
 #include "ui/app/init.h"
 #include "tests/fixtures/pcx/cockpit_picture.h"
+#include "tests/support/gp2_image.h"
 
 namespace {
 
@@ -324,13 +325,14 @@ class CommandLineTest : public ShellTest {
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
-  void Start(const std::string& argument) {
+  void Start(const std::string& argument, const std::string& mask = {}) { Begin(start, argument, mask); }
+  void Begin(VelmoraStart& into, const std::string& argument, const std::string& mask) {
     WriteBytes(iniDir.dir().file("GP2.EXE"), Gp2Image(KnownMask()).bytes);
     IniFile().WriteString("Paths", "GP2", iniDir.dir().file("GP2.EXE"));
     IniFile().WriteBool("Config", "OK", true);
-    start.Run(argument, [](int) {});
-    start.ShowMainForm();
-    start.FormInitialize()->Timer1Timer();
+    into.Run(argument, [](int) {}, mask);
+    into.ShowMainForm();
+    into.FormInitialize()->Timer1Timer();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   VelmoraStart start;
@@ -444,6 +446,92 @@ TEST_F(CommandLineTest, OnAFirstRunThePictureOpensAfterTheConfigurationCenter) {
   center->Button1Click();
   QTest::qWait(20);
   EXPECT_EQ(main->FormSec(), nullptr);
+}
+
+// An LCD file named on the command line goes over the picture named with
+// it, else the last picture, else the configured game's SVGA cockpit.
+TEST_F(CommandLineTest, MaskOpensOverThePictureNamedTheLastOneOrTheSvgaCockpit) {
+  const std::string lcd = iniDir.dir().file("mine.LCD");
+  const CockpitMask fromFile = FilledMask(25);
+  ASSERT_TRUE(MaskFileSave(lcd, fromFile));
+  const std::string named = kPcxDir + "cockpit640.pcx";
+  const std::string last = iniDir.dir().file("last.pcx");
+  const std::string svga = iniDir.dir().file("bitmaps/cpithi.pcx");
+  std::filesystem::create_directory(iniDir.dir().file("bitmaps"));
+  WriteBytes(svga, BandedPcx(640, 480));
+  struct Case {
+    const char* name;
+    std::string picture, location, opened;
+  };
+  const Case cases[] = {
+      {"with a picture", named, last, named},
+      {"over the last picture", "", last, last},
+      {"last picture gone: the SVGA cockpit", "", iniDir.dir().file("gone.pcx"), svga},
+      {"never a picture: the SVGA cockpit", "", "", svga},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(last, BandedPcx(640, 480));
+    IniFile().WriteString("CurrentPCXFile", "Location", c.location);
+    VelmoraStart again;
+    Begin(again, c.picture, lcd);
+    TMainForm* main = again.MainForm();
+    EXPECT_TRUE(sink.messages.empty()) << sink.messages[0].text;
+    ASSERT_NE(main->FormSec(), nullptr);
+    EXPECT_EQ(main->FormSec()->windowTitle().toStdString(), c.opened);
+    // As "Load Mask from LCD file": the file's mask, every outline on it,
+    // LCD text position 1 selected, and nothing left to save.
+    EXPECT_EQ(Mask(), fromFile);
+    EXPECT_EQ(main->FormSec()->findChild<TShape*>("Shape_size_4")->geometry(),
+              QRect(fromFile.ItemPos[4].X, fromFile.ItemPos[4].Y, fromFile.ItemSize[4].Width,
+                    fromFile.ItemSize[4].Height));
+    EXPECT_EQ(main->FormSec()->SelectedShape()->objectName(), "LCDText");
+    EXPECT_FALSE(main->FormSec()->windowTitle().endsWith(" *"));
+    std::filesystem::remove(last);
+    main->CloseCockpit();
+    main->close();
+  }
+}
+
+TEST_F(CommandLineTest, MaskWithNoPictureToGoOverSaysOneMustBeOpenedFirst) {
+  IniFile().WriteString("CurrentPCXFile", "Location", iniDir.dir().file("gone.pcx"));
+  const std::string lcd = iniDir.dir().file("mine.lcd");
+  ASSERT_TRUE(MaskFileSave(lcd, FilledMask(3)));
+  Start("", lcd);  // no bitmaps/cpithi.pcx beside the configured GP2.EXE
+  ASSERT_EQ(sink.messages.size(), 1u);
+  EXPECT_EQ(sink.messages[0].caption, "Error");
+  EXPECT_EQ(sink.messages[0].text,
+            "A cockpit picture must be opened first: there is no last picture, and no SVGA "
+            "cockpit in the folder of a configured GP2.EXE.\r\n\r\nThe mask " +
+                lcd + " was named on the command line.");
+  EXPECT_EQ(start.MainForm()->FormSec(), nullptr);
+  EXPECT_NE(Mask(), FilledMask(3));
+}
+
+// A mask that does not load: the transfer's own box, then the file and
+// where it came from; the picture stays open with the mask of GP2.EXE.
+TEST_F(CommandLineTest, MaskThatCannotOpenSaysItCameFromTheCommandLine) {
+  const std::string shortFile = iniDir.dir().file("short.lcd");
+  WriteBytes(shortFile, std::vector<std::uint8_t>(1000, 7));  // the values end at byte 1313
+  const std::string missing = iniDir.dir().file("missing.lcd");
+  struct Case {
+    std::string file, error;
+  };
+  for (const Case& c : {Case{shortFile, "Read beyond end of file"}, Case{missing, "File not found"}}) {
+    SCOPED_TRACE(c.file);
+    sink.messages.clear();
+    VelmoraStart again;
+    Begin(again, kPcxDir + "cockpit640.pcx", c.file);
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].caption, "Error");
+    EXPECT_EQ(sink.messages[0].text, "File Load Failed\n\r\n\rError: " + c.error +
+                                         "\r\n\r\nThe mask " + c.file +
+                                         " was named on the command line.");
+    ASSERT_NE(again.MainForm()->FormSec(), nullptr);
+    EXPECT_EQ(Mask(), KnownMask());
+    again.MainForm()->CloseCockpit();
+    again.MainForm()->close();
+  }
 }
 
 TEST_F(CommandLineTest, NoArgumentLoadsNothing) {
