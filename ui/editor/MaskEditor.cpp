@@ -3,6 +3,7 @@
 
 #include <QUndoCommand>
 
+#include "mask/SharedFields.h"
 #include "mask/lcdinout.h"
 
 namespace {
@@ -204,11 +205,21 @@ void MaskEditor::Step(const Element& element, const QString& value, const QStrin
 
 void MaskEditor::RecordWholeMask(const QString& text, const CockpitMask& before) {
   if (Mask() == before) return;
-  Push(text, before, Element{}, QString());
+  // A load keeps what the file holds, groups that disagree included.
+  Record(text, before, Element{}, QString());
 }
 
 void MaskEditor::Push(const QString& text, const CockpitMask& before, const Element& focus,
                       const QString& mergeKey) {
+  // A field whose byte in GP2.EXE backs other entries too is one value for
+  // the game: an edit of it is an edit of all of them, in this same step.
+  // Else the export would write another entry's old value over the edit.
+  SpreadSharedFields(before, Mask());
+  Record(text, before, focus, mergeKey);
+}
+
+void MaskEditor::Record(const QString& text, const CockpitMask& before, const Element& focus,
+                        const QString& mergeKey) {
   pushing_ = true;
   undoStack_.push(new MaskChange(*this, text, before, focus, mergeKey));
   pushing_ = false;

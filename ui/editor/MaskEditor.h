@@ -104,8 +104,13 @@ class MaskEditor : public QObject {
 
  private:
   friend class MaskChange;
+  // Every edit of the mask ends here: the fields that share bytes with the
+  // edited ones follow, and the change is recorded.
   void Push(const QString& text, const CockpitMask& before, const Element& focus,
             const QString& mergeKey);
+  // Records the change as it stands, as a whole-mask transfer needs.
+  void Record(const QString& text, const CockpitMask& before, const Element& focus,
+              const QString& mergeKey);
 
   Element selected_;
   Element shown_;  // the element the navigator showed last

@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// LCD text positions that share bytes of GP2.EXE are edited together: a
+// marker drop, a navigator step and an arrow key on one entry set the same
+// field of every entry of its group, the export keeps the edit, and one undo
+// puts every entry back.
+#include <QAction>
+#include <QComboBox>
+#include <QTest>
+#include <QToolButton>
+#include <functional>
+
+#include "mask/SharedFields.h"
+#include "tests/ui/app/cockpit_fixture.h"
+
+namespace {
+
+class SharedEditsTest : public CockpitTest {
+ protected:
+  void SetUp() override {
+    CockpitTest::SetUp();
+    // Every LCD text position on the picture; the groups agree, as an
+    // import gives them.
+    CockpitMask mask = KnownMask();
+    for (std::size_t n = 1; n <= kLcdCount; ++n) mask.LcdPos[n] = {10, 1, 20, 3};
+    WriteBytes(gp2, Gp2Image(mask).bytes);
+    LoadBandedPicture();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    sink.messages.clear();
+  }
+  TFormNavigator* Nav() const { return main.FormNavigator(); }
+  QWindow* Window() const { return main.windowHandle(); }
+  void ChooseLcdEntry(int n) {
+    Nav()->SetRadioGroup1ItemIndex(0);
+    Nav()->RadioGroup1Click();
+    Nav()->ComboBoxLCD->setCurrentIndex(n - 1);
+    Nav()->ComboBoxLCDChange();
+  }
+  void Click(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center()); }
+  void DragMarkerBy(QPoint by) {
+    const QPoint from = S("LCDText")->mapTo(&main, QPoint(0, 0));
+    QTest::mousePress(Window(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(Window(), from + by / 2);
+    QTest::mouseMove(Window(), from + by);
+    QTest::mouseRelease(Window(), Qt::LeftButton, {}, from + by);
+  }
+  void Key(Qt::Key key) {
+    main.FormSec()->setFocus();
+    QTest::keyClick(Window(), key);
+  }
+};
+
+TEST_F(SharedEditsTest, EachWayOfEditingMovesTheWholeGroupAndSurvivesTheExport) {
+  struct Case {
+    const char* what;
+    int entry;
+    std::function<void()> edit;
+    std::vector<LcdField> moved;  // the fields the edit changes
+  };
+  const Case cases[] = {
+      {"marker dropped lower: Y and DY of 2 and 7", 2, [this] { DragMarkerBy({0, 30}); },
+       {LcdField::Y, LcdField::DY}},
+      {"navigator arrow steps: DX of 114 to 120", 116,
+       [this] {
+         Click(Nav()->SBRight);
+         Click(Nav()->SBRight);
+       },
+       {LcdField::DX}},
+      {"navigator spin step: Y of 22 and 24", 22,
+       [this] { Click(Nav()->SEditY->findChild<QWidget*>("TopButton")); }, {LcdField::Y}},
+      {"arrow keys past a carry: X and DX of 68 and 69", 69,
+       [this] {
+         Key(Qt::Key_Left);
+         Key(Qt::Key_Left);
+       },
+       {LcdField::X, LcdField::DX}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChooseLcdEntry(c.entry);
+    const CockpitMask before = Mask();
+    const int steps = main.Editor().UndoStack()->index();
+    c.edit();
+    const LcdEntry edited = Mask().LcdPos[std::size_t(c.entry)];
+    for (const LcdField field : c.moved) {
+      EXPECT_NE(FieldOf(edited, field), FieldOf(before.LcdPos[std::size_t(c.entry)], field))
+          << LcdFieldName(field);
+      for (const LcdPartners& partners : PartnersOf(c.entry))
+        for (const int n : partners.entries)
+          EXPECT_EQ(FieldOf(Mask().LcdPos[std::size_t(n)], field), FieldOf(edited, field))
+              << "entry " << n << " " << LcdFieldName(field);
+    }
+    EXPECT_EQ(main.Editor().UndoStack()->index(), steps + 1);
+
+    main.PatchGP21->trigger();
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].text, "GP2.EXE patched succesfully.");
+    sink.messages.clear();
+    CockpitMask exported;
+    ASSERT_TRUE(LcdImport(gp2, exported));
+    EXPECT_EQ(exported, Mask());
+
+    main.Undo1->trigger();
+    EXPECT_EQ(Mask(), before);
+    main.Redo1->trigger();
+    EXPECT_EQ(Mask().LcdPos[std::size_t(c.entry)], edited);
+    main.Undo1->trigger();
+  }
+}
+
+}  // namespace
