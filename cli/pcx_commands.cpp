@@ -18,9 +18,18 @@ std::string LayoutText(const TPCX& pcx) {
   return text + (pcx.Status == 3 ? " (not supported)" : "");
 }
 
+// Image libraries refuse pictures over 2^28 pixels unless told otherwise: a
+// few kilobytes of run-length data can claim gigabytes.
+constexpr std::uint64_t kMostPixels = std::uint64_t{1} << 28;
+
 int PcxInfo(const CliArguments& args) {
   TPCX pcx;
-  pcx.LoadPcxBitmap(args[0]);
+  pcx.MaxPixels = args.Has("--no-limit") ? 0 : kMostPixels;
+  const bool headerOnly = args.Has("--header");
+  if (headerOnly)
+    pcx.LoadPcxHeader(args[0]);
+  else
+    pcx.LoadPcxBitmap(args[0]);
   if (pcx.Outcome == PcxOutcome::FileMissing) {
     return FailOn(args[0], "file not found");
   }
@@ -53,14 +62,13 @@ int PcxInfo(const CliArguments& args) {
   }
   line("status", pcx.Status);
   out += std::string("status-text ") + PcxStatusText(pcx.Status) + '\n';
-  out += std::string("outcome ") + PcxOutcomeText(pcx.Outcome) + '\n';
-  std::cout << out;
+  out += std::string("outcome ") + PcxOutcomeText(pcx.Outcome);
+  if (pcx.Outcome == PcxOutcome::OverPixelLimit)
+    out += " of " + std::to_string(kMostPixels) + " (2^28); --no-limit decodes it anyway";
+  if (headerOnly && pcx.Status == 0) out += " (header only, not decoded)";
+  std::cout << out << '\n';
   return kExitOk;
 }
-
-// Image libraries refuse pictures over 2^28 pixels unless told otherwise: a
-// few kilobytes of run-length data can claim gigabytes.
-constexpr std::uint64_t kMostPixels = std::uint64_t{1} << 28;
 
 int PcxToPpm(const CliArguments& args) {
   const bool noLimit = args.Has("--no-limit");
@@ -100,8 +108,11 @@ int PcxToPpm(const CliArguments& args) {
 }
 
 const CliCommandRegistrar registerPcxInfo({"pcx-info", {{"IN.PCX", {"pcx"}}},
-                                           "Show the header fields, the layout and the decoder's Status of a PCX picture",
-                                           PcxInfo});
+                                           "Show the header fields, the layout and the decoder's Status of a PCX "
+                                           "picture; pictures over 2^28 pixels are decoded only with --no-limit",
+                                           PcxInfo,
+                                           {{"--header", "read only the 128-byte header; decode nothing"},
+                                            {"--no-limit", "decode pictures of any size"}}});
 const CliCommandRegistrar registerPcxToPpm({"pcx-to-ppm", {{"IN.PCX", {"pcx"}}, {"OUT.PPM", {"ppm"}}},
                                             "Decode a PCX picture and write it as a binary PPM (P6); pictures over "
                                             "2^28 pixels only with --no-limit",

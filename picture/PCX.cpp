@@ -280,8 +280,7 @@ bool TPCX::ReadTrailingPalette() {
 bool TPCX::AllocateDib() {
   // Everything is checked before anything is allocated, in 64 bits.
   if (Width <= 0 || Height <= 0 || BytesPerLine <= 0) return Fail(PcxOutcome::NoPicture);
-  if (MaxPixels && static_cast<std::uint64_t>(Width) * static_cast<std::uint64_t>(Height) > MaxPixels)
-    return Fail(PcxOutcome::OverPixelLimit);
+  if (OverPixelLimit()) return Fail(PcxOutcome::OverPixelLimit);
   const std::uint64_t data = Stream.Size - kHeaderSize;
   const std::uint64_t decoded =
       static_cast<std::uint64_t>(Height) * NPlanes * static_cast<std::uint64_t>(BytesPerLine);
@@ -502,7 +501,42 @@ std::vector<std::uint8_t> TPCX::LoadPcxBitmap(const std::uint8_t* data, std::siz
   return Decode();
 }
 
+bool TPCX::LoadPcxHeader(const std::string& fileName) {
+  DibInfo = nullptr;
+  Bits = nullptr;
+  Status = 0;
+  Outcome = PcxOutcome::Good;
+  HeaderFields = {};
+  const FileKind kind = fileName.empty() ? FileKind::Missing : KindOf(fileName);
+  if (kind == FileKind::Missing || kind == FileKind::Folder) return Fail(PcxOutcome::FileMissing);
+  std::uint8_t head[kHeaderSize];
+  std::size_t length = 0;
+  try {
+    ByteFile file(fileName, ByteFile::Mode::Read);
+    length = static_cast<std::size_t>(std::min<std::uint64_t>(file.Size(), kHeaderSize));
+    file.Read(head, length);
+    file.Close();
+  } catch (const EInOutError& e) {
+    throw EInOutError(e.ErrorCode, "Cannot open file " + fileName);
+  }
+  Stream = {head, length, 0};
+  const bool good = ReadHeader();
+  Stream = {};
+  return good;
+}
+
+bool TPCX::OverPixelLimit() const {
+  return MaxPixels && Width > 0 && Height > 0 &&
+         static_cast<std::uint64_t>(Width) * static_cast<std::uint64_t>(Height) > MaxPixels;
+}
+
 std::vector<std::uint8_t> TPCX::LoadPcxBitmap(const std::string& fileName) {
+  // A picture over the caller's limit is refused on its header alone: the
+  // file, which may be tens of megabytes, is never read.
+  if (MaxPixels && LoadPcxHeader(fileName) && OverPixelLimit()) {
+    Fail(PcxOutcome::OverPixelLimit);
+    return {};
+  }
   DibInfo = nullptr;
   Bits = nullptr;
   Outcome = PcxOutcome::Good;

@@ -107,6 +107,11 @@ class TPCX {
   std::vector<std::uint8_t> LoadPcxBitmap(const std::string& fileName);
   // The same decoder on a picture already in memory.
   std::vector<std::uint8_t> LoadPcxBitmap(const std::uint8_t* data, std::size_t size);
+  // Reads only the first 128 bytes of the named file and runs ReadHeader on
+  // them: the fields, Status and Outcome as a load leaves them after its
+  // header step; nothing is decoded or allocated. A missing file gives
+  // Status 1; one that cannot be read throws as LoadPcxBitmap does.
+  bool LoadPcxHeader(const std::string& fileName);
 
   std::uint8_t NPlanes = 0;
   std::int32_t BytesPerLine = 0;
@@ -128,7 +133,10 @@ class TPCX {
   PcxOutcome Outcome = PcxOutcome::Good;
   // Set by a caller that refuses larger pictures before anything is
   // allocated (a few bytes of run-length data can claim gigabytes); 0 = none.
+  // Loading a file by name then checks the header before reading the rest.
   std::uint64_t MaxPixels = 0;
+  // True when the header read last claims more than MaxPixels pixels.
+  bool OverPixelLimit() const;
 
   bool ReadHeader();
   bool ReadTrailingPalette();

@@ -50,6 +50,52 @@ TEST(PcxInfo, ReportsWhyAPictureIsNotDecoded) {
   EXPECT_EQ(run.err, "velmora-cli: " + dir.file("none.pcx") + ": file not found\n");
 }
 
+TEST(PcxInfo, ABombHeaderIsReportedWithoutReadingTheFile) {
+  // 28.6 MB of zeros behind a header claiming 30000 x 30000 pixels: decoded,
+  // 900 MB. Run with 16 MB of address space, so neither the decode nor a
+  // read of the whole file could happen.
+  TempDir dir;
+  PcxFile bomb;
+  bomb.Size(30000, 30000);
+  bomb.BytesPerLine = 30000;
+  const std::string file = dir.file("bomb.pcx");
+  WriteBytes(file, bomb.Bytes());
+  std::filesystem::resize_file(file, 28600000);
+  struct Case {
+    std::string option, outcome;
+  };
+  const Case cases[] = {
+      {"", "status 2\nstatus-text file unreadable or memory exhausted\n"
+           "outcome more pixels than the limit of 268435456 (2^28); --no-limit decodes it anyway\n"},
+      {"--header", "status 0\nstatus-text good\noutcome good (header only, not decoded)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    const CliRun run = RunCli("-c " + Quote("ulimit -v 16384; exec " + Quote(VELMORA_CLI) + " pcx-info " +
+                                            c.option + " " + Quote(file)),
+                              dir, "sh");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("width 30000\nheight 30000\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("dib-size"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.substr(run.out.find("status ")), c.outcome);
+  }
+}
+
+TEST(PcxInfo, HeaderOnlyGivesTheHeaderOfAnyFileThatHasOne) {
+  TempDir dir;
+  const CliRun run = RunCli("pcx-info --header " + Quote(kPcxDir + "ppmtopcx_grey.pcx"), dir);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("width 33\nheight 21\nbits-per-pixel 8\npalette-count 256\n"
+                         "layout 8 bits per plane, 1 plane\nstatus 0\n"),
+            std::string::npos)
+      << run.out;
+  // A layout the decoder lacks is known from the header alone.
+  const CliRun packed = RunCli("pcx-info --header " + Quote(kPcxDir + "ppmtopcx_packed2.pcx"), dir);
+  EXPECT_NE(packed.out.find("status 3\nstatus-text layout not supported\noutcome layout not supported\n"),
+            std::string::npos)
+      << packed.out;
+}
+
 TEST(PcxToPpm, WritesTheDecodedPicture) {
   struct Case {
     const char* pcx;
