@@ -1,17 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/IniFile.h"
 
-#include <cerrno>
 #include <cstdint>
-#include <cstdlib>
-#include <climits>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/fileio.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -61,39 +55,14 @@ struct Lines {
 
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
-enum class LoadResult { Read, Absent, Unreadable };
-
-// The whole file. Opening never blocks, and anything but a regular file
-// (a FIFO, a device, a folder) counts as unreadable, as a folder always did.
-LoadResult ReadText(const std::string& path, std::string& text) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? LoadResult::Absent : LoadResult::Unreadable;
-  struct stat st {};
-  LoadResult result = LoadResult::Read;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    result = LoadResult::Unreadable;
-  } else {
-    char buffer[8192];
-    for (;;) {
-      const ssize_t got = ::read(fd, buffer, sizeof buffer);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) result = LoadResult::Unreadable;
-      if (got <= 0) break;
-      text.append(buffer, static_cast<std::size_t>(got));
-    }
-  }
-  ::close(fd);
-  return result;
-}
-
 // A file that is there but cannot be read sets `unreadable`: a write must
 // then fail rather than replace the whole file with the one key it sets.
 Lines Load(const std::string& path, bool* unreadable = nullptr) {
   Lines result;
   std::string text;
-  const LoadResult loaded = ReadText(path, text);
-  if (unreadable) *unreadable = loaded == LoadResult::Unreadable;
-  if (loaded != LoadResult::Read) return result;
+  const TextFileRead loaded = ReadTextFile(path, text);
+  if (unreadable) *unreadable = loaded == TextFileRead::Unreadable;
+  if (loaded != TextFileRead::Read) return result;
   // Some editors begin the file with a UTF-8 byte order mark; left in, it
   // would hide the first section's name.
   if (text.compare(0, 3, kByteOrderMark) == 0) {
@@ -122,58 +91,9 @@ std::string StoredValue(const std::string& value) {
   return quoted || Trim(value) != value ? "\"" + value + "\"" : value;
 }
 
-// An advisory lock for one access to LCD.INI: exclusive around each
-// read-modify-write, so two programs writing at once keep each other's
-// keys; shared around each read, so no reader sees a file half rewritten in
-// place. It is taken on LCD.INI.lock beside the file: a lock on LCD.INI
-// itself would go with the old file when a write renames a new one over it.
-// Where the folder takes no lock file it takes no temporary either, so the
-// file is rewritten in place and the file itself serves. A reader never
-// creates the lock file. The lock file's name is never followed: a link
-// there, dangling, would make an empty file wherever it points; LCD.INI
-// itself serves then too.
-class IniLock {
- public:
-  enum class Kind { Shared, Exclusive };
-  IniLock(const std::string& iniPath, Kind kind) {
-    const int flags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    const std::string lockPath = iniPath + ".lock";
-    if (kind == Kind::Exclusive) fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | flags, 0666);
-    if (fd_ < 0) fd_ = ::open(lockPath.c_str(), O_RDONLY | O_NOFOLLOW | flags);
-    if (fd_ < 0) fd_ = ::open(iniPath.c_str(), O_RDONLY | flags);
-    struct stat st {};
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return;  // unlocked
-    while (::flock(fd_, kind == Kind::Shared ? LOCK_SH : LOCK_EX) != 0 && errno == EINTR) {
-    }
-  }
-  ~IniLock() {
-    if (fd_ >= 0) ::close(fd_);  // closing lets go of the lock
-  }
-  IniLock(const IniLock&) = delete;
-  IniLock& operator=(const IniLock&) = delete;
-
- private:
-  int fd_ = -1;
-};
-
 // The folder the program started in: a relative VELMORA_INI_DIR is taken
 // from there, also after "Launch GP2" has changed the current folder.
-std::string CurrentFolder() {
-  char buffer[PATH_MAX];
-  return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
-}
-const std::string kStartFolder = CurrentFolder();
-
-bool MakeFolders(const std::string& folder) {
-  std::string partial;
-  for (std::size_t i = 0; i < folder.size(); ++i) {
-    partial += folder[i];
-    if ((folder[i] == '/' || i + 1 == folder.size()) && partial != "/") {
-      if (::mkdir(partial.c_str(), 0777) != 0 && errno != EEXIST) return false;
-    }
-  }
-  return true;
-}
+const std::string kStartFolder = CurrentFolderPath();
 
 }  // namespace
 
@@ -181,17 +101,13 @@ IniFile::IniFile(std::string fileName) : fileName_(std::move(fileName)) {}
 
 std::string IniFile::Folder() {
   std::string folder;
-  if (const char* dir = std::getenv("VELMORA_INI_DIR"); dir && *dir) {
-    folder = dir;
-    if (folder.front() != '/' && !kStartFolder.empty()) folder = kStartFolder + "/" + folder;
-  } else if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
-    folder = std::string(xdg) + "/velmora";
-  } else if (const char* home = std::getenv("HOME"); home && *home) {
-    folder = std::string(home) + "/.config/velmora";
+  if (const auto dir = EnvironmentValue("VELMORA_INI_DIR"); dir && !dir->empty()) {
+    folder = *dir;
+    if (!IsAbsolutePath(folder) && !kStartFolder.empty()) folder = kStartFolder + kSeparator + folder;
   } else {
-    folder = ".";
+    folder = UserSettingsFolder();
   }
-  if (folder.back() != '/') folder += '/';
+  if (folder.back() != kSeparator && folder.back() != '/') folder += kSeparator;
   return folder;
 }
 
@@ -200,7 +116,7 @@ std::string IniFile::Path() const { return Folder() + fileName_; }
 std::string IniFile::ReadString(const std::string& section, const std::string& key,
                                 const std::string& def) const {
   const std::string path = Path();
-  const IniLock lock(path, IniLock::Kind::Shared);
+  const FileLock lock(path, FileLock::Kind::Shared);
   const Lines file = Load(path);
   bool inSection = false;
   for (const std::string& line : file.lines) {
@@ -278,7 +194,7 @@ void IniFile::WriteString(const std::string& section, const std::string& key,
   if (!MakeFolders(Folder())) throw EIniFileError("Unable to write to " + fileName_);
   // The load below runs under this lock and takes none of its own: a second
   // lock from this process would wait for this one.
-  const IniLock lock(Path(), IniLock::Kind::Exclusive);
+  const FileLock lock(Path(), FileLock::Kind::Exclusive);
 
   bool unreadable = false;
   Lines file = Load(Path(), &unreadable);

@@ -2,10 +2,8 @@
 #include "platform/paths.h"
 
 #include <algorithm>
-#include <climits>
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "platform/system.h"
 
 std::string FolderPart(const std::string& path) {
   const auto last = path.find_last_of("\\/:");
@@ -13,16 +11,15 @@ std::string FolderPart(const std::string& path) {
 }
 
 std::string NativeFolderPart(const std::string& path) {
+#ifdef _WIN32
+  const auto last = path.find_last_of("\\/:");
+#else
   const auto last = path.find_last_of('/');
+#endif
   return last == std::string::npos ? std::string() : path.substr(0, last + 1);
 }
 
 namespace {
-
-bool Exists(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
-}
 
 // DOS names are ASCII: fold only A-Z, so no locale changes a match.
 bool SameIgnoringCase(const std::string& a, const char* b) {
@@ -39,14 +36,10 @@ bool SameIgnoringCase(const std::string& a, const char* b) {
 // ("GP2.exe" before "gp2.exe"): the order a folder lists them in differs
 // from one file system and one history to the next. Empty when there is none.
 std::string MatchInFolder(const std::string& folder, const std::string& part) {
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return {};
   std::string found;
-  while (const dirent* entry = ::readdir(dir)) {
-    if (SameIgnoringCase(part, entry->d_name) && (found.empty() || entry->d_name < found))
-      found = entry->d_name;
+  for (const std::string& entry : FolderEntries(folder)) {
+    if (SameIgnoringCase(part, entry.c_str()) && (found.empty() || entry < found)) found = entry;
   }
-  ::closedir(dir);
   return found;
 }
 
@@ -63,8 +56,8 @@ std::string JoinToConfiguredFolder(const std::string& folder, const std::string&
     if (part.empty()) continue;
     // The folder part of a configured path ends in its own separator.
     const std::string parent = joined;
-    if (!joined.empty() && std::string("\\/:").find(joined.back()) == std::string::npos) joined += '/';
-    if (resolving && part != "." && part != ".." && !Exists(joined + part)) {
+    if (!joined.empty() && std::string("\\/:").find(joined.back()) == std::string::npos) joined += kSeparator;
+    if (resolving && part != "." && part != ".." && !NameExists(joined + part)) {
       const std::string match = MatchInFolder(parent, part);
       if (match.empty())
         resolving = false;  // what follows cannot be there either
@@ -83,8 +76,7 @@ std::string FindGameFile(const std::string& configured) {
 }
 
 std::string ProgramFolder() {
-  char buffer[PATH_MAX];
-  const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (n <= 0) return "./";
-  return FolderPart(std::string(buffer, static_cast<std::size_t>(n)));
+  const std::string file = ProgramFile();
+  if (file.empty()) return std::string(".") + kSeparator;
+  return FolderPart(file);
 }

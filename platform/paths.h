@@ -7,7 +7,8 @@
 std::string FolderPart(const std::string& path);
 
 // The folder of a name as this platform reads it: up to and including the
-// last '/'; empty if none. A backslash is an ordinary character here.
+// last '/'; empty if none. A backslash is an ordinary character here (on
+// Windows it separates folders, and so does a drive's colon).
 std::string NativeFolderPart(const std::string& path);
 
 // A name the program itself joins onto a configured folder, such as

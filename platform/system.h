@@ -54,6 +54,64 @@ std::vector<std::string> ProgramCandidates(const std::string& program);
 // reported, instead of ending the program silently halfway (SIGPIPE).
 void ReportBrokenPipesAsWriteErrors();
 
+// ---- Files and folders --------------------------------------------------
+
+// The separator of folders in this system's names.
+#ifdef _WIN32
+inline constexpr char kSeparator = '\\';
+#else
+inline constexpr char kSeparator = '/';
+#endif
+
+// "/x" here, "C:\x", "\\server\share" or "\x" on Windows.
+bool IsAbsolutePath(const std::string& path);
+
+// True when something has this name, a symlink leading nowhere included.
+bool NameExists(const std::string& path);
+
+// The names in `folder` (the current folder when empty), "." and ".."
+// left out, in the order the system lists them; empty if it cannot be read.
+std::vector<std::string> FolderEntries(const std::string& folder);
+
+// Makes `folder` and every missing folder above it; false if one cannot be.
+bool MakeFolders(const std::string& folder);
+
+// Where a user's settings live when nothing else is said:
+// $XDG_CONFIG_HOME/velmora, ~/.config/velmora, or %APPDATA%\Velmora.
+std::string UserSettingsFolder();
+
+// The running program's own file.
+std::string ProgramFile();
+
+enum class TextFileRead { Read, Absent, Unreadable };
+
+// The whole of a small file. Opening never blocks, and anything but a
+// regular file (a FIFO, a device, a folder) counts as unreadable.
+TextFileRead ReadTextFile(const std::string& path, std::string& text);
+
+// An advisory lock for one access to a shared file such as LCD.INI:
+// exclusive around each read-modify-write, so two programs writing at once
+// keep each other's keys; shared around each read, so no reader sees a file
+// half rewritten in place. It is taken on FILE.lock beside the file: a lock
+// on the file itself would go with the old file when a write renames a new
+// one over it. Where the folder takes no lock file it takes no temporary
+// either, so the file is rewritten in place and the file itself serves. A
+// reader never creates the lock file. The lock file's name is never
+// followed: a link there, dangling, would make an empty file wherever it
+// points; the file itself serves then too. Without any of them the access
+// goes unlocked.
+class FileLock {
+ public:
+  enum class Kind { Shared, Exclusive };
+  FileLock(const std::string& path, Kind kind);
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+ private:
+  std::intptr_t handle_ = -1;
+};
+
 // ---- Starting programs ----------------------------------------------------
 
 enum class ProcessPriority { Inherit, High, Idle, Realtime };

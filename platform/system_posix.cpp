@@ -5,7 +5,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <filesystem>
 #include <climits>
 #include <sys/mman.h>
@@ -78,6 +80,88 @@ std::vector<std::string> ProgramCandidates(const std::string& program) {
     start = end + 1;
   }
   return files;
+}
+
+bool IsAbsolutePath(const std::string& path) { return !path.empty() && path.front() == '/'; }
+
+bool NameExists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+bool MakeFolders(const std::string& folder) {
+  std::string partial;
+  for (std::size_t i = 0; i < folder.size(); ++i) {
+    partial += folder[i];
+    if ((folder[i] == '/' || i + 1 == folder.size()) && partial != "/") {
+      if (::mkdir(partial.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    }
+  }
+  return true;
+}
+
+std::string UserSettingsFolder() {
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) return std::string(xdg) + "/velmora";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.config/velmora";
+  return ".";
+}
+
+std::string ProgramFile() {
+  char buffer[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return {};
+  return std::string(buffer, static_cast<std::size_t>(n));
+}
+
+TextFileRead ReadTextFile(const std::string& path, std::string& text) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? TextFileRead::Absent : TextFileRead::Unreadable;
+  struct stat st {};
+  TextFileRead result = TextFileRead::Read;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    result = TextFileRead::Unreadable;
+  } else {
+    char buffer[8192];
+    for (;;) {
+      const ssize_t got = ::read(fd, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) result = TextFileRead::Unreadable;
+      if (got <= 0) break;
+      text.append(buffer, static_cast<std::size_t>(got));
+    }
+  }
+  ::close(fd);
+  return result;
+}
+
+FileLock::FileLock(const std::string& path, Kind kind) {
+  const int flags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  const std::string lockPath = path + ".lock";
+  int fd = -1;
+  if (kind == Kind::Exclusive) fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | flags, 0666);
+  if (fd < 0) fd = ::open(lockPath.c_str(), O_RDONLY | O_NOFOLLOW | flags);
+  if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | flags);
+  handle_ = fd;
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return;  // unlocked
+  while (::flock(fd, kind == Kind::Shared ? LOCK_SH : LOCK_EX) != 0 && errno == EINTR) {
+  }
+}
+
+FileLock::~FileLock() {
+  if (handle_ >= 0) ::close(static_cast<int>(handle_));  // closing lets go of the lock
 }
 
 namespace {
