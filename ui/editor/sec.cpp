@@ -2,6 +2,7 @@
 #include "ui/editor/sec.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QMdiArea>
@@ -15,6 +16,7 @@
 #include <QShowEvent>
 #include <QWheelEvent>
 #include <array>
+#include <cmath>
 
 #include "ui/editor/EditorHost.h"
 #include "ui/editor/navigator.h"  // closed with this window
@@ -191,15 +193,26 @@ void TFormSec::StoreZoom(int zoom) {
   IniFile().WriteInteger("Options", "Zoom", std::clamp(zoom, kMinZoom, kMaxZoom));
 }
 
-void TFormSec::SetZoom(int zoom) {
+void TFormSec::SetZoom(int zoom) { ZoomAround(zoom, std::nullopt); }
+
+void TFormSec::ZoomAround(int zoom, std::optional<QPoint> globalAnchor) {
   zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
   if (zoom != zoom_) {
-    // The picture point in the middle of the view stays in the middle.
+    // The picture point under the anchor stays under it: the mouse for the
+    // wheel, else the middle of the view. The anchor is a screen point, as
+    // the window may move when it grows or shrinks; a pixel is anchored by
+    // its centre, so the same picture pixel stays under the mouse.
     QScrollBar* across = View->horizontalScrollBar();
     QScrollBar* down = View->verticalScrollBar();
-    const QSize seen = View->viewport()->size();
-    const QPointF middle((across->value() + seen.width() / 2.0) / zoom_,
-                         (down->value() + seen.height() / 2.0) / zoom_);
+    QWidget* viewport = View->viewport();
+    const auto anchorInView = [&] {
+      return globalAnchor ? QPointF(viewport->mapFromGlobal(*globalAnchor)) + QPointF(0.5, 0.5)
+                          : QPointF(viewport->width() / 2.0, viewport->height() / 2.0);
+    };
+    const QPointF anchor = anchorInView();
+    const QPointF picturePoint((across->value() + anchor.x()) / zoom_,
+                               (down->value() + anchor.y()) / zoom_);
+    RememberPlacesAt1x(zoom);
     QList<QPair<QWidget*, QRect>> places;
     for (QObject* child : canvas_->children())
       if (auto* control = qobject_cast<QWidget*>(child))
@@ -207,12 +220,34 @@ void TFormSec::SetZoom(int zoom) {
     zoom_ = zoom;
     for (const auto& [control, place] : places) SetPicturePlace(control, place);
     LayOut();
-    PlaceNavigatorBeside();
-    const QSize now = View->viewport()->size();
-    across->setValue(static_cast<int>(middle.x() * zoom_ - now.width() / 2.0));
-    down->setValue(static_cast<int>(middle.y() * zoom_ - now.height() / 2.0));
+    if (zoom_ == 1 && placesAt1x_)
+      RestorePlacesAt1x();
+    else
+      PlaceNavigatorBeside();
+    const QPointF anchorNow = anchorInView();
+    across->setValue(static_cast<int>(std::lround(picturePoint.x() * zoom_ - anchorNow.x())));
+    down->setValue(static_cast<int>(std::lround(picturePoint.y() * zoom_ - anchorNow.y())));
   }
   StoreZoom(zoom);
+}
+
+void TFormSec::RememberPlacesAt1x(int newZoom) {
+  if (zoom_ != 1 || newZoom == 1) return;
+  const QWidget* frame = EditorFrame(this);
+  const QWidget* navigator = EditorFrame(host_.FormNavigator());
+  placesAt1x_ = PlacesAt1x{frame->pos(), navigator ? std::optional(navigator->pos()) : std::nullopt};
+}
+
+void TFormSec::RestorePlacesAt1x() {
+  // Both windows where they stood before the zoom; a navigator opened since
+  // then comes beside the mask window as after any zoom.
+  EditorFrame(this)->move(placesAt1x_->frame);
+  QWidget* navigator = EditorFrame(host_.FormNavigator());
+  if (navigator && placesAt1x_->navigator)
+    navigator->move(*placesAt1x_->navigator);
+  else
+    PlaceNavigatorBeside();
+  placesAt1x_.reset();
 }
 
 QRect TFormSec::PicturePlace(const QWidget* control) const {
@@ -566,7 +601,18 @@ bool TFormSec::eventFilter(QObject* watched, QEvent* event) {
       wheelTurn_ += wheel->angleDelta().y();
       const int notches = wheelTurn_ / kWheelNotch;
       wheelTurn_ -= notches * kWheelNotch;
-      if (notches != 0) Guarded([&] { SetZoom(zoom_ + notches); });
+      const QPoint mouse = wheel->globalPosition().toPoint();
+      if (notches != 0) Guarded([&] { ZoomAround(zoom_ + notches, mouse); });
+      return true;
+    }
+    if (wheel->modifiers() & Qt::ShiftModifier) {
+      // Sideways, as far as a plain turn scrolls down; a wheel that turns
+      // sideways itself keeps its own direction.
+      const QPoint turn = wheel->angleDelta();
+      const int delta = turn.y() != 0 ? turn.y() : turn.x();
+      QScrollBar* across = View->horizontalScrollBar();
+      across->setValue(across->value() -
+                       delta * QApplication::wheelScrollLines() * across->singleStep() / kWheelNotch);
       return true;
     }
   }

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "ui/editor/MaskEditor.h"
 #include "ui/kit/TImage.h"
@@ -47,7 +48,13 @@ class TFormSec : public QWidget {
   static constexpr int kMinZoom = 1;
   static constexpr int kMaxZoom = 8;
   int Zoom() const { return zoom_; }
+  // Menu and keys: the picture point in the middle of the view stays there.
   void SetZoom(int zoom);
+  // The wheel: the picture point under the screen point `globalAnchor`
+  // stays under it, as far as the scroll range allows; without an anchor,
+  // the middle of the view. Back at 1x, the window and the navigator go
+  // back to the places they had at 1x before the zoom.
+  void ZoomAround(int zoom, std::optional<QPoint> globalAnchor);
   static int StoredZoom();
   static void StoreZoom(int zoom);
   // The outlines' width in screen pixels: two from 4x up, inside the
@@ -127,6 +134,9 @@ class TFormSec : public QWidget {
   QSize Room() const;
   // After a zoom the navigator stands beside the window again.
   void PlaceNavigatorBeside();
+  // The places of the window and the navigator at 1x, kept while zoomed.
+  void RememberPlacesAt1x(int newZoom);
+  void RestorePlacesAt1x();
   void CancelDrag();
   // The outline of `element` placed from the mask; the marker for the LCD
   // position it carries.
@@ -145,6 +155,11 @@ class TFormSec : public QWidget {
   EditorHost& host_;
   QWidget* canvas_ = nullptr;  // the picture area: Image1 and the shapes
   int zoom_ = 1;
+  struct PlacesAt1x {
+    QPoint frame;
+    std::optional<QPoint> navigator;
+  };
+  std::optional<PlacesAt1x> placesAt1x_;
   QList<TShape*> shapes_;
   bool centred_ = false;
   bool closed_ = false;

@@ -238,6 +238,111 @@ TEST_F(ZoomKeysTest, CtrlWheelZoomsAndTheZoomIsKeptInTheIni) {
   EXPECT_EQ(sec->PicturePlace(S("LCDText")), QRect(303, 123, 50, 15));
 }
 
+// A wheel turn at a point of the view, where it ends up: Qt passes it from
+// the control under the mouse up to the view, at the same screen point.
+void TurnWheelAt(QWidget* view, QPoint inView, QPoint turn, Qt::KeyboardModifiers modifiers) {
+  QWheelEvent event(QPointF(inView), QPointF(view->mapToGlobal(inView)), {}, turn, Qt::NoButton,
+                    modifiers, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(view, &event);
+}
+
+// Ctrl and the wheel zoom around the picture pixel under the mouse, which
+// stays under it; the menu and keys' zoom keeps the middle of the view.
+TEST_F(ZoomKeysTest, CtrlWheelKeepsThePicturePixelUnderTheMouse) {
+  QWidget* view = sec->View->viewport();
+  QWidget* area = sec->View->widget();
+  const auto pixelAt = [&](QPoint global) {
+    const QPoint p = area->mapFromGlobal(global);
+    return QPoint(p.x() / sec->Zoom(), p.y() / sec->Zoom());
+  };
+  const struct {
+    int from;
+    int notches;
+    QPointF mouse;  // in the view, as parts of its size
+  } cases[] = {
+      {1, 1, {0.5, 0.5}},   {1, 1, {0.7, 0.6}},  {2, 1, {0.1, 0.1}}, {2, 2, {0.9, 0.8}},
+      {4, 1, {0.5, 0.5}},   {5, -1, {0.2, 0.7}}, {7, 1, {0.97, 0.97}}, {8, -1, {0.03, 0.5}},
+      {6, -3, {0.6, 0.4}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.from * 100 + c.notches);
+    SCOPED_TRACE(c.mouse.x() * 100);
+    sec->SetZoom(c.from);
+    // A picture point near the middle in the middle of the view, so the
+    // scroll range leaves room on every side.
+    sec->View->horizontalScrollBar()->setValue(300 * c.from - view->width() / 2);
+    sec->View->verticalScrollBar()->setValue(230 * c.from - view->height() / 2);
+    const QPoint mouse(static_cast<int>(c.mouse.x() * view->width()),
+                       static_cast<int>(c.mouse.y() * view->height()));
+    const QPoint global = view->mapToGlobal(mouse);
+    const QPoint before = pixelAt(global);
+    TurnWheelAt(view, mouse, {0, 120 * c.notches}, Qt::ControlModifier);
+    EXPECT_EQ(sec->Zoom(), c.from + c.notches);
+    EXPECT_EQ(pixelAt(global), before);
+  }
+  // The menu's zoom: the picture point in the middle stays in the middle.
+  for (const int to : {3, 7, 2}) {
+    SCOPED_TRACE(to);
+    const QPoint middle = view->mapToGlobal(view->rect().center());
+    const QPoint before = pixelAt(middle);
+    sec->SetZoom(to);
+    EXPECT_EQ(pixelAt(view->mapToGlobal(view->rect().center())), before);
+  }
+}
+
+TEST_F(ZoomKeysTest, ShiftWheelScrollsSideways) {
+  Zoom(4);
+  QScrollBar* across = sec->View->horizontalScrollBar();
+  QScrollBar* down = sec->View->verticalScrollBar();
+  across->setValue(800);
+  down->setValue(600);
+  QWidget* view = sec->View->viewport();
+  const QPoint mouse(200, 150);
+  TurnWheelAt(view, mouse, {0, -120}, Qt::ShiftModifier);  // towards the user: right
+  const int step = across->value() - 800;
+  EXPECT_GT(step, 0);
+  EXPECT_EQ(down->value(), 600);
+  EXPECT_EQ(sec->Zoom(), 4);
+  TurnWheelAt(view, mouse, {0, 120}, Qt::ShiftModifier);
+  TurnWheelAt(view, mouse, {0, 120}, Qt::ShiftModifier);
+  EXPECT_EQ(across->value(), 800 - step);
+  EXPECT_EQ(down->value(), 600);
+  // A plain turn still scrolls down.
+  TurnWheelAt(view, mouse, {0, -120}, {});
+  EXPECT_EQ(across->value(), 800 - step);
+  EXPECT_GT(down->value(), 600);
+}
+
+// Zoomed, the window grows and comes back inside the area; back at 1x it
+// and the navigator stand where they stood before, whichever way it went.
+TEST_F(ZoomKeysTest, BackAt1xTheWindowsAreWhereTheyWereAt1x) {
+  QWidget* frame = EditorFrame(sec);
+  QWidget* navigator = EditorFrame(nav);
+  const struct {
+    QPoint place;
+    bool movedAt8x;  // it had to move to fit
+  } cases[] = {{{300, 150}, true}, {{0, 0}, false}, {{40, 90}, true}};
+  for (const auto& [place, movedAt8x] : cases) {
+    SCOPED_TRACE(place.x());
+    sec->SetZoom(1);
+    frame->move(place);
+    navigator->move(place + QPoint(660, 20));
+    for (const auto& path : std::vector<std::vector<int>>{{2, 1}, {3, 8, 5, 1}}) {
+      for (const int z : path) {
+        if (z == 1)
+          TurnWheelAt(sec->View->viewport(), {20, 20}, {0, -120 * (sec->Zoom() - 1)},
+                      Qt::ControlModifier);
+        else
+          sec->SetZoom(z);
+        if (z == 8) EXPECT_EQ(frame->pos() != place, movedAt8x);
+      }
+      EXPECT_EQ(sec->Zoom(), 1);
+      EXPECT_EQ(frame->pos(), place);
+      EXPECT_EQ(navigator->pos(), place + QPoint(660, 20));
+    }
+  }
+}
+
 TEST_F(ZoomKeysTest, ArrowKeysStepTheSelectedElementAsOneUndoStep) {
   for (const int z : {1, 2}) {
     SCOPED_TRACE(z);
