@@ -48,7 +48,7 @@ void PrintUsage(std::ostream& out) {
          "  -V, --version  print the version\n"
          "  --bash-completion  print the bash completion script\n"
          "\nExit status: 0 success, 1 failure (reason on standard error), 2 usage error,\n"
-         "3 diff: the masks differ.\n";
+         "3 found: diff's masks differ, check-mask's problems, export-gp2 --strict refused.\n";
 }
 
 void PrintCommandHelp(const CliCommand& c, std::ostream& out) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "mask/MaskCheck.h"
 #include "mask/lcdinout.h"
 #include "platform/fileio.h"
 #include "platform/messagesink.h"
@@ -41,8 +42,17 @@ int ImportGp2(const CliArguments& args) {
 
 int ExportGp2(const CliArguments& args) {
   CockpitMask mask;
-  if (!Load(args[0], mask) || !ReportingOn(args[1], [&] { return LcdExport(args[1], mask); }))
-    return kExitFailure;
+  if (!Load(args[0], mask)) return kExitFailure;
+  // What the check finds is a warning, so that scripts that patched before
+  // still patch; --strict makes it a refusal before anything is written.
+  const std::vector<MaskProblem> problems = CheckMask(mask);
+  for (const MaskProblem& p : problems) std::cerr << "velmora-cli: " << args[0] << ": warning: " << p.text << '\n';
+  if (!problems.empty() && args.Has("--strict")) {
+    FailOn(args[1], "not patched: the mask of " + args[0] + " has " + std::to_string(problems.size()) +
+                        (problems.size() == 1 ? " problem" : " problems") + " (--strict)");
+    return kExitFound;
+  }
+  if (!ReportingOn(args[1], [&] { return LcdExport(args[1], mask); })) return kExitFailure;
   std::cout << "GP2.EXE patched succesfully.\n";
   return kExitOk;
 }
@@ -94,8 +104,10 @@ const CliCommandRegistrar importGp2({"import-gp2", {{"GP2.EXE", kExe}, {"OUT.LCD
                                      ImportGp2, {kForce}});
 const CliCommandRegistrar exportGp2({"export-gp2", {{"IN.LCD", kLcd}, {"GP2.EXE", kExe}},
                                      "Write the cockpit mask of an LCD file into GP2.EXE, all or nothing. The\n"
-                                     "      first patch keeps the original as GP2.EXE.bak beside it (never replaced).",
-                                     ExportGp2});
+                                     "      first patch keeps the original as GP2.EXE.bak beside it (never replaced).\n"
+                                     "      The problems check-mask finds are warnings on standard error; with\n"
+                                     "      --strict they stop the patch (exit 3) before anything is written.",
+                                     ExportGp2, {{"--strict", "patch nothing when check-mask would find a problem"}}});
 const CliCommandRegistrar restoreGp2({"restore-gp2", {{"GP2.EXE", kExe}},
                                       "Put the backup GP2.EXE.bak, made before the first patch, back in place of\n"
                                       "      GP2.EXE. Without a backup nothing is changed.",

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "mask/lcdinout.h"
+#include "tests/cli/cli_run.h"
 #include "tests/support/gp2_image.h"
 #include "tests/support/testenv.h"
 
@@ -162,7 +163,7 @@ TEST_F(CliIo, AFileSizeLimitFailsASaveAsAFullDisk) {
     const Outcome run = RunCliOn(c.args, out, dir, c.limit);
     EXPECT_TRUE(run.exited) << "ended by a signal";
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(WithoutWarnings(run.err), c.err);
     EXPECT_TRUE(ReadBytes(c.target) == before);
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
       EXPECT_NE(entry.path().filename().string().rfind(".velmora-", 0), 0u) << entry.path();

@@ -37,3 +37,17 @@ inline CliRun RunCli(const std::string& args, const TempDir& dir,
   std::remove(errFile.c_str());
   return run;
 }
+
+// Standard error without export-gp2's warning lines: what a mask full of
+// problems adds before the one line a test is about.
+inline std::string WithoutWarnings(const std::string& err) {
+  std::string kept;
+  for (std::size_t at = 0; at < err.size();) {
+    std::size_t end = err.find('\n', at);
+    end = end == std::string::npos ? err.size() : end + 1;
+    const std::string line = err.substr(at, end - at);
+    if (line.find(": warning: ") == std::string::npos) kept += line;
+    at = end;
+  }
+  return kept;
+}

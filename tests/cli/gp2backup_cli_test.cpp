@@ -55,7 +55,7 @@ TEST_F(Gp2BackupCli, ExportRefusesAFileThatIsNoDosExecutable) {
   const CliRun run = Cli("export-gp2 " + Quote(lcd) + " " + Quote(jpg));
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "velmora-cli: " + jpg + ": LCD Export Failed: Error: " + jpg +
+  EXPECT_EQ(WithoutWarnings(run.err), "velmora-cli: " + jpg + ": LCD Export Failed: Error: " + jpg +
                          " is not a DOS executable (its first bytes are FF D8 FF E1 11 11 11 11, not \"MZ\")\n");
   EXPECT_EQ(ReadBytes(jpg), photo);
   EXPECT_FALSE(std::filesystem::exists(jpg + ".bak"));
@@ -69,7 +69,7 @@ TEST_F(Gp2BackupCli, ABackupCutShortIsNeitherTrustedNorRestored) {
   EXPECT_EQ(run.out, "");
   const std::string damaged = "The backup " + gp2 + ".bak is damaged: GP2.EXE.bak is 65536 bytes, GP2.EXE is " +
                               std::to_string(original.size()) + " bytes.";
-  EXPECT_EQ(run.err, "velmora-cli: " + gp2 + ": LCD Export Failed: Error: " + damaged +
+  EXPECT_EQ(WithoutWarnings(run.err), "velmora-cli: " + gp2 + ": LCD Export Failed: Error: " + damaged +
                          " GP2.EXE was not patched; move the damaged backup away and the patch makes a new one.\n");
   run = Cli("restore-gp2 " + Quote(gp2));
   EXPECT_EQ(run.status, 1);

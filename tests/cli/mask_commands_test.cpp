@@ -94,7 +94,11 @@ TEST_F(MaskCommands, ImportExportAndDumpsAgree) {
   run = Cli("export-gp2 " + Q("b.lcd") + " " + Q("fresh.exe"));
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "GP2.EXE patched succesfully.\n");
-  EXPECT_EQ(run.err, "");
+  // Such a mask has groups that disagree and outlines off the picture: only
+  // warnings, the patch goes on.
+  EXPECT_NE(run.err, "");
+  for (const std::string& line : Lines(run.err))
+    EXPECT_EQ(line.rfind("velmora-cli: " + dir.file("b.lcd") + ": warning: ", 0), 0u) << line;
   ASSERT_EQ(Cli("import-gp2 " + Q("fresh.exe") + " " + Q("c.lcd")).status, 0);
   // Shared bytes come back with the last writer's value, so export c.lcd
   // again: a second round trip must change nothing.

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "demo/DemoCockpit.h"
+#include "mask/MaskCheck.h"
 #include "picture/PCX.h"
 #include "platform/fileio.h"
 #include "tests/support/testenv.h"
@@ -68,6 +69,11 @@ TEST(DemoCockpit, ElementsStandClearOfEachOtherOnThePicture) {
     EXPECT_TRUE(Inside(marker, DemoLcdPanel())) << LcdNames[n] << " at " << marker.X << "," << marker.Y;
     for (const Box& box : boxes) EXPECT_FALSE(Overlap(marker, box.rect)) << LcdNames[n] << " and " << box.name;
   }
+}
+
+// The demo exports without a question.
+TEST(DemoCockpit, TheMaskPassesTheCheck) {
+  EXPECT_EQ(ProblemList(CheckMask(DemoMask()), 10), "");
 }
 
 TEST(DemoCockpit, EveryOutlineFromTheStandInStandsOnItsDrawnElement) {
