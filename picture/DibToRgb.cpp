@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "picture/PcxWriter.h"
+
 namespace {
 
 std::uint32_t Dword(const std::uint8_t* p) {
@@ -34,6 +36,22 @@ DibRgbRows::DibRgbRows(const std::vector<std::uint8_t>& dib) {
   bits_ = bits;
   Width = width;
   Height = height;
+}
+
+void DibRgbRows::RowIndices(std::int32_t y, std::uint8_t* out) const {
+  const std::uint8_t* src = rows_ + static_cast<std::size_t>(Height - 1 - y) * stride_;
+  const std::size_t w = static_cast<std::size_t>(Width);
+  switch (bits_) {
+    case 8:
+      std::memcpy(out, src, w);
+      break;
+    case 4:
+      for (std::size_t x = 0; x < w; ++x) out[x] = (x & 1) ? (src[x / 2] & 0x0F) : (src[x / 2] >> 4);
+      break;
+    case 1:
+      for (std::size_t x = 0; x < w; ++x) out[x] = (src[x / 8] >> (7 - (x & 7))) & 1;
+      break;
+  }
 }
 
 void DibRgbRows::Row(std::int32_t y, std::uint8_t* out) const {
@@ -75,5 +93,21 @@ RgbPicture DibToRgb(const std::vector<std::uint8_t>& dib) {
   picture.Height = rows.Height;
   picture.Pixels.resize(rowBytes * static_cast<std::size_t>(rows.Height));
   for (std::int32_t y = 0; y < rows.Height; ++y) rows.Row(y, picture.Pixels.data() + static_cast<std::size_t>(y) * rowBytes);
+  return picture;
+}
+
+IndexedPicture DibToIndexed(const std::vector<std::uint8_t>& dib) {
+  IndexedPicture picture;
+  const DibRgbRows rows(dib);
+  if (rows.Width == 0 || rows.Bits() > 8) return picture;
+  const std::size_t w = static_cast<std::size_t>(rows.Width);
+  picture.Width = rows.Width;
+  picture.Height = rows.Height;
+  picture.Pixels.resize(w * static_cast<std::size_t>(rows.Height));
+  for (std::int32_t y = 0; y < rows.Height; ++y)
+    rows.RowIndices(y, picture.Pixels.data() + static_cast<std::size_t>(y) * w);
+  const std::uint8_t* table = rows.Table();
+  for (std::size_t i = 0; i < picture.Palette.size(); ++i)
+    picture.Palette[i] = {table[3 * i], table[3 * i + 1], table[3 * i + 2]};
   return picture;
 }

@@ -22,6 +22,12 @@ class DibRgbRows {
   explicit DibRgbRows(const std::vector<std::uint8_t>& dib);
   // Row y (0 is the top) as Width * 3 bytes at `out`.
   void Row(std::int32_t y, std::uint8_t* out) const;
+  // Row y as Width colour indices, one byte each; only for a block with a
+  // colour table (Bits() 1, 4 or 8).
+  void RowIndices(std::int32_t y, std::uint8_t* out) const;
+  unsigned Bits() const { return bits_; }
+  // The colour table as red, green, blue triples (256 of them, unused ones 0).
+  const std::uint8_t* Table() const { return table_; }
 
   std::int32_t Width = 0;
   std::int32_t Height = 0;
@@ -37,3 +43,9 @@ class DibRgbRows {
 // bits per pixel. A block that is not such a bitmap, or is shorter than its
 // header says, gives an empty picture (Width and Height 0).
 RgbPicture DibToRgb(const std::vector<std::uint8_t>& dib);
+
+// The same block as colour indices with its colour table (IndexedPicture,
+// picture/PcxWriter.h). Empty (Width and Height 0) for a 24-bit block, which
+// has no indices, and for any block DibToRgb refuses.
+struct IndexedPicture;
+IndexedPicture DibToIndexed(const std::vector<std::uint8_t>& dib);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture/DibToRgb.h"
+#include "picture/PcxWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,34 @@ TEST(DibToRgb, IndexedPixelsLookUpTheColourTable) {
   b[40 + 65] = 0x10;
   const RgbPicture p = DibToRgb(b);
   EXPECT_EQ(p.Pixels, (std::vector<std::uint8_t>{200, 0, 0, 0, 0, 50, 200, 0, 0}));
+}
+
+TEST(DibToRgb, IndexedBlocksGiveTheirIndicesTopRowFirst) {
+  struct Case {
+    int bits;
+    std::size_t colours;
+    std::vector<std::uint8_t> rows;  // bottom row first, each padded to 4 bytes
+    std::vector<std::uint8_t> indices;
+  };
+  const Case cases[] = {
+      {8, 256, {7, 200, 9, 0, 1, 2, 255, 0}, {1, 2, 255, 7, 200, 9}},
+      {4, 16, {0x1F, 0x20, 0, 0, 0x34, 0x50, 0, 0}, {3, 4, 5, 1, 15, 2}},
+      {1, 2, {0xA0, 0, 0, 0, 0x40, 0, 0, 0}, {0, 1, 0, 1, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bits);
+    std::vector<std::uint8_t> b = Block(3, 2, c.bits, c.colours, 8);
+    b[40 + 4 * 1 + 2] = 200;  // entry 1: red 200
+    std::copy(c.rows.begin(), c.rows.end(), b.begin() + 40 + static_cast<long>(4 * c.colours));
+    const IndexedPicture p = DibToIndexed(b);
+    EXPECT_EQ(p.Width, 3);
+    EXPECT_EQ(p.Height, 2);
+    EXPECT_EQ(p.Pixels, c.indices);
+    EXPECT_EQ(p.Palette[1].Red, 200);
+  }
+  // Twenty-four bits have no indices.
+  EXPECT_EQ(DibToIndexed(Block(2, 2, 24, 0, 16)).Width, 0);
+  EXPECT_TRUE(DibToIndexed(Block(2, 2, 24, 0, 16)).Pixels.empty());
 }
 
 TEST(DibToRgb, RejectsBlocksItCannotRead) {

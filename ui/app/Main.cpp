@@ -18,17 +18,20 @@
 #include <QToolButton>
 
 #include <QApplication>
+#include <cstring>
 #include <filesystem>
 
 #include "ui/app/ToolBarPicture.h"
 #include "ui/app/UnitGlobal.h"
 #include "ui/editor/Damage.h"
+#include "ui/editor/ElementsWindow.h"
 #include "ui/editor/navigator.h"
 #include "ui/editor/sec.h"
 #include "launch/gamestart.h"
 #include "mask/lcdinout.h"
 #include "picture/DibToRgb.h"
 #include "picture/PCX.h"
+#include "picture/PcxWriter.h"
 #include "platform/IniFile.h"
 #include "platform/fileio.h"
 #include "platform/messagesink.h"
@@ -131,6 +134,19 @@ void TMainForm::createActions() {
   ZoomOut1->setShortcut(QKeySequence("Ctrl+-"));
   ActualSize1 = createAction("ActualSize1", "&Actual Size", &TMainForm::ActualSize1Click);
   ActualSize1->setShortcut(QKeySequence("Ctrl+0"));
+  // Each is kept in LCD.INI; the picture windows read them as they open.
+  Elements1 = createAction("Elements1", "Elements", &TMainForm::Elements1Click);
+  Elements1->setShortcut(QKeySequence("Ctrl+E"));
+  AllLCDPositions1 = createAction("AllLCDPositions1", "All LCD Positions",
+                                  &TMainForm::AllLCDPositions1Click);
+  PixelGrid1 = createAction("PixelGrid1", "Pixel Grid", &TMainForm::PixelGrid1Click);
+  const std::pair<QAction*, bool> toggles[] = {{Elements1, ElementsWindow::StoredOpen()},
+                                               {AllLCDPositions1, TFormSec::StoredAllLcdPositions()},
+                                               {PixelGrid1, TFormSec::StoredPixelGrid()}};
+  for (const auto& [action, on] : toggles) {
+    action->setCheckable(true);
+    action->setChecked(on);
+  }
 
   LoadCockpitFromPCXFile1->setShortcut(QKeySequence("Ctrl+O"));
   LoadMaskfromLCDfile1->setShortcut(QKeySequence("Ctrl+L"));
@@ -173,6 +189,10 @@ void TMainForm::createMenus() {
   View1->addAction(ZoomIn1);
   View1->addAction(ZoomOut1);
   View1->addAction(ActualSize1);
+  separator(View1, "N8");
+  View1->addAction(Elements1);
+  View1->addAction(AllLCDPositions1);
+  View1->addAction(PixelGrid1);
 
   Options1 = menuBar()->addMenu("&Options");
   Options1->setObjectName("Options1");
@@ -335,7 +355,13 @@ void TMainForm::RefreshMaskColors() {
 }
 
 void TMainForm::SetStatusText(int panel, const QString& text) {
-  if (panel >= 0 && panel < 7) statusPanels_[static_cast<std::size_t>(panel)]->setText(text);
+  if (panel < 0 || panel >= 7) return;
+  QLabel* label = statusPanels_[static_cast<std::size_t>(panel)];
+  label->setText(text);
+  // The last panel, the cursor's pixel, grows to fit what it shows.
+  const int wanted = label->fontMetrics().horizontalAdvance(text) + label->indent() +
+                     2 * label->frameWidth() + 6;
+  if (panel == 6 && wanted > label->width()) label->setFixedWidth(wanted);
 }
 
 QString TMainForm::StatusText(int panel) const {
@@ -404,6 +430,17 @@ QImage DecodePicture(const std::string& fileName) {
     dib = pcx.LoadPcxBitmap(fileName);
   } catch (const std::exception&) {
     return {};  // the decoder's failures stay silent: an empty picture area
+  }
+  // A picture with a palette keeps its colour indices (status panel 6 shows them).
+  if (const IndexedPicture indexed = DibToIndexed(dib); indexed.Width > 0 && indexed.Height > 0) {
+    QImage picture(indexed.Width, indexed.Height, QImage::Format_Indexed8);
+    QList<QRgb> colours;
+    for (const PcxColour& c : indexed.Palette) colours << qRgb(c.Red, c.Green, c.Blue);
+    picture.setColorTable(colours);
+    for (int y = 0; y < indexed.Height; ++y)
+      std::memcpy(picture.scanLine(y), indexed.Pixels.data() + static_cast<std::size_t>(y) * indexed.Width,
+                  static_cast<std::size_t>(indexed.Width));
+    return picture;
   }
   const RgbPicture rgb = DibToRgb(dib);
   if (rgb.Width <= 0 || rgb.Height <= 0) return {};
@@ -586,10 +623,14 @@ void TMainForm::FromPCXFile() {
   // The import the navigator ran may have shown a box; the mask window is
   // still the one made above unless something closed it meanwhile.
   if (FormSec() != sec) return;
+  // Before the picture fits the window to the room, which leaves this one's.
+  if (ElementsWindow::StoredOpen()) ElementsWindow::Open(*this);
   sec->SetPicture(PictureHolder);
   sec->setWindowTitle(QString::fromStdString(PCXFileName));
   LoadedState();
   sec->SetValuesClick();
+  // The arrow keys move the selected element from the start.
+  sec->TakeKeyboardFocus();
 }
 
 void TMainForm::LoadMaskfromLCDfile1Click() {
@@ -714,6 +755,33 @@ void TMainForm::ZoomIn1Click() { ZoomTo(CurrentZoom() + 1); }
 void TMainForm::ZoomOut1Click() { ZoomTo(CurrentZoom() - 1); }
 
 void TMainForm::ActualSize1Click() { ZoomTo(1); }
+
+void TMainForm::Elements1Click() {
+  const bool open = Elements1->isChecked();
+  ElementsWindow::StoreOpen(open);
+  if (open && FormSec()) ElementsWindow::Open(*this);
+  if (!open)
+    if (QWidget* elements = FormElements()) CloseEditorWindow(elements);
+}
+
+void TMainForm::ElementsWindowClosed() {
+  const QSignalBlocker quiet(Elements1);
+  Elements1->setChecked(false);
+}
+
+void TMainForm::AllLCDPositions1Click() {
+  if (TFormSec* sec = FormSec())
+    sec->SetAllLcdPositions(AllLCDPositions1->isChecked());
+  else
+    TFormSec::StoreAllLcdPositions(AllLCDPositions1->isChecked());  // for the next picture
+}
+
+void TMainForm::PixelGrid1Click() {
+  if (TFormSec* sec = FormSec())
+    sec->SetPixelGrid(PixelGrid1->isChecked());
+  else
+    TFormSec::StorePixelGrid(PixelGrid1->isChecked());
+}
 
 void TMainForm::CockpitOptions1Click() { ShowToolWindow(FormCockpitOptions); }
 

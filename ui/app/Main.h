@@ -136,6 +136,9 @@ class TMainForm : public QMainWindow, public EditorHost {
   QAction* ZoomIn1 = nullptr;
   QAction* ZoomOut1 = nullptr;
   QAction* ActualSize1 = nullptr;
+  QAction* Elements1 = nullptr;         // "Elements", Ctrl+E
+  QAction* AllLCDPositions1 = nullptr;  // "All LCD Positions"
+  QAction* PixelGrid1 = nullptr;        // "Pixel Grid"
   QMenu* Options1 = nullptr;
   QAction* CockpitOptions1 = nullptr;
   QAction* LaunchGP21 = nullptr;
@@ -182,6 +185,10 @@ class TMainForm : public QMainWindow, public EditorHost {
   void ZoomIn1Click();
   void ZoomOut1Click();
   void ActualSize1Click();
+  void Elements1Click();
+  void AllLCDPositions1Click();
+  void PixelGrid1Click();
+  void ElementsWindowClosed() override;
   void CockpitOptions1Click();
   void LaunchGP21Click();
   void LaunchGraphicsProgram1Click();

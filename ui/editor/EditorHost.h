@@ -51,6 +51,11 @@ class EditorHost {
   virtual void SetFormNavigator(TFormNavigator* form);
   virtual QWidget* FormDamage() const { return formDamage_; }
   virtual void SetFormDamage(QWidget* form) { formDamage_ = form; }
+  // The Elements window, open beside the navigator while a picture is.
+  virtual QWidget* FormElements() const { return formElements_; }
+  virtual void SetFormElements(QWidget* form) { formElements_ = form; }
+  // The user closed the Elements window.
+  virtual void ElementsWindowClosed() {}
 
   // Left, top, width and height of the mask window's frame in the area; the
   // navigator places itself beside it. Empty when there is no mask window.
@@ -64,6 +69,7 @@ class EditorHost {
   QPointer<QWidget> formSec_;
   QPointer<QWidget> formNavigator_;
   QPointer<QWidget> formDamage_;
+  QPointer<QWidget> formElements_;
 };
 
 // The frame that stands for an editing window on screen: its sub-window in

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QPainter>
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -19,7 +20,9 @@
 #include <cmath>
 
 #include "ui/editor/EditorHost.h"
+#include "ui/editor/PictureOverlay.h"
 #include "ui/editor/navigator.h"  // closed with this window
+#include "mask/ElementList.h"
 #include "mask/lcdinout.h"
 #include "platform/IniFile.h"
 #include "ui/kit/ColorValue.h"
@@ -80,6 +83,44 @@ constexpr int kPictureHeight = 480;
 int FloorDiv(int value, int by) { return value >= 0 ? value / by : -((-value + by - 1) / by); }
 
 Element ItemElement(std::size_t n) { return {ElementKind::Item, static_cast<int>(n)}; }
+
+// The frame that says the mask window has the keyboard: drawn over the
+// view's edges while the window has the focus, invisible otherwise.
+class FocusFrame : public QWidget {
+ public:
+  explicit FocusFrame(QWidget* form) : QWidget(form), form_(form) {
+    setObjectName("FocusFrame");
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (!form_->hasFocus()) return;
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+  }
+
+ private:
+  QWidget* form_;
+};
+
+// The LCD markers' colour: the first of these that no outline is drawn in.
+QColor ColourApartFrom(const QList<QColor>& taken) {
+  for (const QColor& c : {QColor(0, 230, 230), QColor(255, 230, 0), QColor(255, 0, 255),
+                          QColor(0, 255, 0)})
+    if (!taken.contains(c)) return c;
+  return QColor(255, 255, 255);
+}
+
+// "12 CAR/BEST/RUNNERS text pos (6)", a line for every entry of the marker.
+QString MarkerHint(const LcdMarker& marker) {
+  QStringList lines;
+  for (int entry : marker.entries)
+    lines << QString::number(entry) + " " + ElementName({ElementKind::LcdText, entry});
+  return lines.join('\n');
+}
 Element LedElement(std::size_t n) { return {ElementKind::Led, static_cast<int>(n)}; }
 
 }  // namespace
@@ -115,7 +156,14 @@ TFormSec::TFormSec(EditorHost& host, QWidget* parent) : QWidget(parent), host_(h
   Image1 = new TImage(canvas_);
   Image1->setObjectName("Image1");
   SetPicturePlace(Image1, QRect(16, 224, 153, 129));
+  Image1->setMouseTracking(true);  // the cursor's pixel, the LCD markers' hints
+  Image1->installEventFilter(this);
+  overlay_ = new PictureOverlay(canvas_);
+  overlay_->setObjectName("PictureOverlay");
+  overlay_->SetMarkersShown(StoredAllLcdPositions());
+  overlay_->SetGrid(StoredPixelGrid());
   CreateShapes();
+  focusFrame_ = new FocusFrame(this);
 
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName("PopupMenu1");
@@ -141,6 +189,11 @@ TFormSec::TFormSec(EditorHost& host, QWidget* parent) : QWidget(parent), host_(h
           [this](bool modified) { ShowModified(modified); });
   connect(&editor, &MaskEditor::MaskRestored, this,
           [this](Element focus) { Guarded([&] { ShowRestoredMask(focus); }); });
+  // The LCD markers follow every change of the mask and of the chosen entry.
+  for (auto signal : {&MaskEditor::ElementShown, &MaskEditor::MaskRestored})
+    connect(&editor, signal, this, [this] { UpdateMarkers(); });
+  connect(&editor, &MaskEditor::OutlinesPlacementRequested, this, [this] { UpdateMarkers(); });
+  connect(editor.UndoStack(), &QUndoStack::indexChanged, this, [this] { UpdateMarkers(); });
 }
 
 MaskEditor& TFormSec::Editor() const { return host_.Editor(); }
@@ -157,6 +210,7 @@ void TFormSec::CreateShapes() {
     shape->OnMouseDown = [this](TShape* s, QMouseEvent* e) { ShapeMouseDown(s, e); };
     shape->OnMouseMove = [this](TShape* s, QMouseEvent* e) { ShapeMouseMove(s, e); };
     shape->OnMouseUp = [this](TShape* s, QMouseEvent* e) { ShapeMouseUp(s, e); };
+    shape->setMouseTracking(true);  // the highlight of the outline under the mouse
     shapes_.append(shape);
   }
 }
@@ -180,6 +234,7 @@ void TFormSec::SetSelectedShape(TShape* shape) {
 }
 
 void TFormSec::SetPicture(const QImage& picture) {
+  picture_ = picture;
   SetPicturePlace(Image1, QRect(0, 0, kPictureWidth, kPictureHeight));
   Image1->SetPicture(picture);
   LayOut();
@@ -284,6 +339,10 @@ void TFormSec::LayOut() {
     client = area.boundedTo(Room() - borders).expandedTo(QSize(kPictureWidth, kPictureHeight));
   }
   View->setGeometry(QRect(QPoint(0, 0), client));
+  overlay_->setGeometry(QRect(QPoint(0, 0), area));
+  overlay_->SetZoom(zoom_);
+  focusFrame_->setGeometry(View->geometry());
+  focusFrame_->raise();
   SetEditorClientSize(this, client);
   // At 1x both windows keep the places they were given. Zoomed, a frame
   // that grew past the room's edge comes back inside it, and the navigator
@@ -302,6 +361,8 @@ QSize TFormSec::Room() const {
   QSize room = mdi->viewport()->size();
   if (const QWidget* navigator = EditorFrame(host_.FormNavigator()))
     room.rwidth() -= navigator->width() + 2 * kNavigatorGap;
+  if (const QWidget* elements = EditorFrame(host_.FormElements()))
+    room.rwidth() -= elements->width() + kNavigatorGap;
   return room;
 }
 
@@ -313,6 +374,8 @@ void TFormSec::PlaceNavigatorBeside() {
   const int lowest = std::max(0, mdi->viewport()->height() - navigator->height());
   navigator->move(frame->x() + frame->width() + kNavigatorGap,
                   std::clamp(navigator->y(), 0, lowest));
+  if (QWidget* elements = EditorFrame(host_.FormElements()))
+    elements->move(navigator->x() + navigator->width() + kNavigatorGap, navigator->y());
 }
 
 QImage TFormSec::Picture() const { return Image1->Picture(); }
@@ -337,6 +400,7 @@ void TFormSec::SetValuesClick() {
   const QColor leds = ColorFromValue(ini.ReadInteger("Options", "BackColor1", 255));
   const QColor items = ColorFromValue(ini.ReadInteger("Options", "BackColor2", 255));
   const QColor marker = ColorFromValue(ini.ReadInteger("Options", "BackColor3", 255));
+  overlay_->SetMarkerColour(ColourApartFrom({selected, leds, items, marker}));
   const auto pen = ini.ReadInteger("Mask", "Outline", 1) == 1 ? TShape::PenStyle::Solid
                                                                : TShape::PenStyle::Dot;
   const auto brush = ini.ReadInteger("Mask", "Background", 0) == 1 ? TShape::BrushStyle::Solid
@@ -426,6 +490,7 @@ void TFormSec::SendToBack1Click() {
   TShape* shape = SelectedShape();
   if (!shape) return;
   shape->lower();
+  overlay_->lower();  // the markers and the grid stay under every outline
   Image1->lower();
 }
 
@@ -476,11 +541,17 @@ void TFormSec::FormClose() {
   if (closed_) return;
   closed_ = true;
   dragShape_ = nullptr;
+  hovered_ = nullptr;
+  host_.SetStatusPanel(6, QString());
   Editor().Reset();
   host_.EnterNoCockpitState();
   if (QWidget* damage = host_.FormDamage()) {
     host_.SetFormDamage(nullptr);
     CloseEditorWindow(damage);
+  }
+  if (QWidget* elements = host_.FormElements()) {
+    host_.SetFormElements(nullptr);  // closed with the picture, still open in LCD.INI
+    CloseEditorWindow(elements);
   }
   if (TFormNavigator* navigator = host_.FormNavigator()) {
     host_.SetFormNavigator(nullptr);
@@ -500,7 +571,13 @@ void TFormSec::ShapeMouseDown(TShape* shape, QMouseEvent* event) {
     Guarded([this, stale] { ItemEndDrag(stale); });
   }
   if (event->button() != Qt::LeftButton) return;
-  const QPoint grab = PicturePoint(event->position().toPoint());
+  const QPoint inArea = shape->mapTo(canvas_, event->position().toPoint());
+  if (CyclePress(inArea)) return;
+  ArmCycle(inArea);
+  BeginDrag(shape, PicturePoint(event->position().toPoint()));
+}
+
+void TFormSec::BeginDrag(TShape* shape, QPoint grab) {
   Guarded([this, shape, grab] {
     dragShape_ = shape;
     grab_ = grab;
@@ -515,6 +592,7 @@ void TFormSec::ShapeMouseDown(TShape* shape, QMouseEvent* event) {
 }
 
 void TFormSec::ShapeMouseMove(TShape* shape, QMouseEvent* event) {
+  HoverAt(shape->mapTo(canvas_, event->position().toPoint()), dragShape_ ? nullptr : shape);
   if (!dragShape_ || shape != dragShape_) return;
   const QPoint global = event->globalPosition().toPoint();
   Guarded([this, global] { DragOverAt(global); });
@@ -522,6 +600,10 @@ void TFormSec::ShapeMouseMove(TShape* shape, QMouseEvent* event) {
 
 void TFormSec::ShapeMouseUp(TShape* shape, QMouseEvent* event) {
   const Qt::MouseButton button = event->button();
+  if (cyclePress_ && button == Qt::LeftButton) {
+    cyclePress_ = false;
+    return;
+  }
   if (dragShape_) {
     if (button != Qt::LeftButton || shape != dragShape_) return;
     dragShape_ = nullptr;
@@ -588,6 +670,17 @@ void TFormSec::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TFormSec::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Image1) {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseMove:
+      case QEvent::MouseButtonRelease:
+        return PictureMouseEvent(static_cast<QMouseEvent*>(event));
+      default:
+        return QWidget::eventFilter(watched, event);
+    }
+  }
+  if (watched == View->viewport() && event->type() == QEvent::Leave) LeavePicture();
   if (event->type() == QEvent::Resize && zoom_ > 1 && host_.MdiArea() &&
       watched == host_.MdiArea()->viewport()) {
     Guarded([this] { LayOut(); });
@@ -645,6 +738,7 @@ void TFormSec::ItemEndDrag(TShape* shape) {
   // a click selects, it never moves an element.
   const QRect place = PicturePlace(shape);
   const bool moved = place.topLeft() != dragStart_;
+  if (moved) cycleArmed_ = false;  // the spot of the next click holds other outlines now
   Element element = ElementOfShape(shape->objectName());
   // The marker stands for the LCD entry chosen in the navigator; without
   // one there is no entry to write.
@@ -678,4 +772,184 @@ void TFormSec::Image1MouseUp(TShape* shape, Qt::MouseButton button) {
     PopupHook(PopupMenu1, at);
   else
     PopupMenu1->popup(at);
+}
+
+// --- the picture under the mouse, the LCD markers, the pixel grid -----------
+
+QString TFormSec::PixelText(QPoint inArea) const {
+  const QPoint p = PicturePoint(inArea);
+  if (picture_.isNull() || !picture_.rect().contains(p)) return {};
+  const QString place = QString("%1, %2: ").arg(p.x()).arg(p.y());
+  if (picture_.format() == QImage::Format_Indexed8) return place + QString::number(picture_.pixelIndex(p));
+  return place + picture_.pixelColor(p).name();
+}
+
+void TFormSec::HoverAt(QPoint inArea, TShape* under) {
+  if (cycleArmed_ && inArea != cyclePoint_) cycleArmed_ = false;
+  host_.SetStatusPanel(6, PixelText(inArea));
+  if (hovered_ == under) return;
+  if (hovered_) hovered_->SetHighlighted(false);
+  hovered_ = under;
+  if (hovered_) hovered_->SetHighlighted(true);
+}
+
+void TFormSec::LeavePicture() {
+  host_.SetStatusPanel(6, QString());
+  if (hovered_) hovered_->SetHighlighted(false);
+  hovered_ = nullptr;
+  cycleArmed_ = false;
+}
+
+bool TFormSec::PictureMouseEvent(QMouseEvent* event) {
+  const QPoint inArea = Image1->mapTo(canvas_, event->position().toPoint());
+  switch (event->type()) {
+    case QEvent::MouseMove: {
+      HoverAt(inArea, nullptr);
+      const LcdMarker* marker = overlay_->MarkerAt(PicturePoint(inArea));
+      Image1->setToolTip(marker ? MarkerHint(*marker) : QString());
+      if (!dragShape_) return false;
+      const QPoint global = event->globalPosition().toPoint();
+      Guarded([this, global] { DragOverAt(global); });
+      return true;
+    }
+    case QEvent::MouseButtonPress: {
+      if (event->button() != Qt::LeftButton) return false;
+      if (CyclePress(inArea)) return true;
+      const LcdMarker* marker = overlay_->MarkerAt(PicturePoint(inArea));
+      if (!marker) return false;
+      ArmCycle(inArea);
+      const int entry = marker->entries.front();
+      bool chosen = false;
+      Guarded([&] {
+        // Chosen as ComboBoxLCD chooses it; the design's marker then stands
+        // on this one and is pressed at the same point.
+        Editor().SwitchNavigatorTo({ElementKind::LcdText, entry});
+        chosen = Editor().Entry(ElementKind::LcdText) == entry;
+      });
+      if (!chosen) return true;
+      TShape* shape = Shape(ShapeName({ElementKind::LcdText, entry}));
+      BeginDrag(shape, PicturePoint(inArea) - PicturePlace(shape).topLeft());
+      return true;
+    }
+    case QEvent::MouseButtonRelease: {
+      if (event->button() != Qt::LeftButton) return false;
+      if (cyclePress_) {
+        cyclePress_ = false;
+        return true;
+      }
+      TShape* shape = dragShape_;
+      if (!shape) return false;
+      dragShape_ = nullptr;
+      Guarded([this, shape] { ItemEndDrag(shape); });
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+QList<Element> TFormSec::ElementsAt(QPoint inArea) const {
+  QList<Element> found;
+  const QObjectList& children = canvas_->children();
+  for (auto child = children.rbegin(); child != children.rend(); ++child) {
+    const auto* shape = dynamic_cast<const TShape*>(*child);
+    if (!shape || !shape->isVisible() || !shape->geometry().contains(inArea)) continue;
+    Element element = ElementOfShape(shape->objectName());
+    if (element.kind == ElementKind::LcdText) element.number = Editor().Entry(ElementKind::LcdText);
+    if (IsInTable(element) && !found.contains(element)) found.append(element);
+  }
+  for (const LcdMarker* marker : overlay_->MarkersAt(PicturePoint(inArea))) {
+    const Element element{ElementKind::LcdText, marker->entries.front()};
+    if (!found.contains(element)) found.append(element);
+  }
+  return found;
+}
+
+void TFormSec::ArmCycle(QPoint inArea) {
+  cycle_ = ElementsAt(inArea);
+  cycleIndex_ = 0;
+  cyclePoint_ = inArea;
+  cycleArmed_ = true;
+}
+
+bool TFormSec::CyclePress(QPoint inArea) {
+  if (!cycleArmed_ || inArea != cyclePoint_ || cycle_.size() < 2) return false;
+  cycleIndex_ = (cycleIndex_ + 1) % cycle_.size();
+  cyclePress_ = true;
+  const Element next = cycle_[cycleIndex_];
+  Guarded([this, next] { ChooseElement(next); });
+  return true;
+}
+
+void TFormSec::ChooseElement(const Element& element) {
+  if (!IsInTable(element)) return;
+  if (element.kind == ElementKind::LcdText) Editor().SwitchNavigatorTo(element);
+  TShape* shape = Shape(ShapeName(element));
+  if (!shape) return;
+  // The start and the end of a drag that did not move.
+  ItemStartDrag(shape);
+  Element shown = element;
+  if (shown.kind == ElementKind::LcdText) shown.number = Editor().Entry(ElementKind::LcdText);
+  if (shown.number > 0) Editor().ShowInNavigator(shown);
+  host_.SetStatusPanel(3, QString());
+  host_.SetStatusPanel(5, QString());
+}
+
+void TFormSec::ScrollToElement(const Element& element) {
+  if (TShape* shape = Shape(ShapeName(element)))
+    View->ensureWidgetVisible(shape, 40 * zoom_, 40 * zoom_);
+}
+
+void TFormSec::TakeKeyboardFocus() {
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+    if (QMdiArea* area = host_.MdiArea()) area->setActiveSubWindow(sub);
+  setFocus(Qt::OtherFocusReason);
+}
+
+void TFormSec::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  focusFrame_->update();
+}
+
+void TFormSec::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  focusFrame_->update();
+}
+
+bool TFormSec::AllLcdPositions() const { return overlay_->MarkersShown(); }
+
+bool TFormSec::PixelGrid() const { return overlay_->Grid(); }
+
+bool TFormSec::StoredAllLcdPositions() {
+  return IniFile().ReadBool("Options", "AllLcdPositions", false);
+}
+
+bool TFormSec::StoredPixelGrid() { return IniFile().ReadBool("Options", "PixelGrid", false); }
+
+void TFormSec::StoreAllLcdPositions(bool shown) {
+  IniFile().WriteBool("Options", "AllLcdPositions", shown);
+}
+
+void TFormSec::StorePixelGrid(bool grid) { IniFile().WriteBool("Options", "PixelGrid", grid); }
+
+void TFormSec::SetAllLcdPositions(bool shown) {
+  overlay_->SetMarkersShown(shown);
+  UpdateMarkers();
+  StoreAllLcdPositions(shown);
+}
+
+void TFormSec::SetPixelGrid(bool grid) {
+  overlay_->SetGrid(grid);
+  StorePixelGrid(grid);
+}
+
+void TFormSec::UpdateMarkers() {
+  if (!overlay_->MarkersShown()) return;
+  std::vector<LcdMarker> markers = LcdMarkers(Mask());
+  // The chosen entry has the design's marker.
+  const int chosen = Editor().Entry(ElementKind::LcdText);
+  std::erase_if(markers, [chosen](const LcdMarker& m) {
+    return std::find(m.entries.begin(), m.entries.end(), chosen) != m.entries.end();
+  });
+  overlay_->SetMarkers(std::move(markers));
 }

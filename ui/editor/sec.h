@@ -16,6 +16,7 @@
 #include "ui/kit/TImage.h"
 
 class EditorHost;
+class PictureOverlay;
 class QAction;
 class QMenu;
 class QMouseEvent;
@@ -39,6 +40,10 @@ class TFormSec : public QWidget {
   void SetPicture(const QImage& picture);
   // What the picture area shows (for the enlarged view of the damage window).
   QImage Picture() const;
+  // "312, 407: 143": the picture pixel under a point of the picture area and
+  // its colour index ("#rrggbb" for a picture without a palette); empty off
+  // the picture.
+  QString PixelText(QPoint inArea) const;
 
   // The zoom: every picture pixel is shown as a square of Zoom() x Zoom()
   // screen pixels, 1 to 8. The picture area and every outline stand at the
@@ -62,6 +67,28 @@ class TFormSec : public QWidget {
   int OutlineWidth() const { return zoom_ >= 4 ? 2 : 1; }
   // Where a control of the picture area stands, in picture pixels.
   QRect PicturePlace(const QWidget* control) const;
+
+  // A marker at every LCD text position ("All LCD Positions") and the pixel
+  // grid ("Pixel Grid"), both off by default; each setter keeps its state in
+  // LCD.INI (`Options`/`AllLcdPositions`, `Options`/`PixelGrid`).
+  bool AllLcdPositions() const;
+  void SetAllLcdPositions(bool shown);
+  bool PixelGrid() const;
+  void SetPixelGrid(bool grid);
+  static bool StoredAllLcdPositions();
+  static bool StoredPixelGrid();
+  static void StoreAllLcdPositions(bool shown);
+  static void StorePixelGrid(bool grid);
+  PictureOverlay* Overlay() const { return overlay_; }
+
+  // Selects `element` as a click on its outline does: for an LCD text
+  // position, the navigator chooses it first and the marker stands for it.
+  void ChooseElement(const Element& element);
+  // Scrolls the view so that the element's outline is in sight.
+  void ScrollToElement(const Element& element);
+  // The mask window takes the keyboard, so the arrow keys move the selected
+  // element at once.
+  void TakeKeyboardFocus();
   // The scrolled view of the picture area.
   QScrollArea* View = nullptr;
 
@@ -119,6 +146,8 @@ class TFormSec : public QWidget {
   // Ctrl and the mouse wheel over the picture zoom; a zoomed window is
   // fitted again when the area changes size.
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   MaskEditor& Editor() const;
@@ -151,9 +180,38 @@ class TFormSec : public QWidget {
   void MoveDragged(TShape* dragged, QPoint areaPoint);
   // Status panels 3 and 5: the dragged shape's left and top.
   void ShowDragPlace(const TShape* dragged);
+  // A left-button press on `shape` with the grab at `grab` (picture pixels
+  // inside the shape) begins its drag.
+  void BeginDrag(TShape* shape, QPoint grab);
+
+  // The mouse over the picture area (point in area pixels): the cursor's
+  // pixel, the outline a click would take, the hint of an LCD marker.
+  void HoverAt(QPoint inArea, TShape* under);
+  void LeavePicture();
+  // The picture's own mouse events: presses and drags of the LCD markers.
+  bool PictureMouseEvent(QMouseEvent* event);
+  // Every element under a picture point, the top one first: the outlines in
+  // their stacking order, then the LCD markers.
+  QList<Element> ElementsAt(QPoint inArea) const;
+  // A second press on the spot of the last click, without a move between,
+  // takes the next element under the mouse. True when it did.
+  bool CyclePress(QPoint inArea);
+  void ArmCycle(QPoint inArea);
+  // The LCD markers from the mask, all but the chosen entry's.
+  void UpdateMarkers();
 
   EditorHost& host_;
   QWidget* canvas_ = nullptr;  // the picture area: Image1 and the shapes
+  PictureOverlay* overlay_ = nullptr;  // over Image1, under every shape
+  QWidget* focusFrame_ = nullptr;      // over the view: the keyboard is here
+  QImage picture_;                     // as given, with its palette
+  TShape* hovered_ = nullptr;
+  // Click cycling: the elements under the last click's spot, the one taken.
+  QList<Element> cycle_;
+  qsizetype cycleIndex_ = 0;
+  QPoint cyclePoint_;
+  bool cycleArmed_ = false;
+  bool cyclePress_ = false;  // the press took the next element; its release is no drag end
   int zoom_ = 1;
   struct PlacesAt1x {
     QPoint frame;

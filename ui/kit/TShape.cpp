@@ -46,6 +46,12 @@ void TShape::SetShowHint(bool show) {
   UpdateToolTip();
 }
 
+void TShape::SetHighlighted(bool highlighted) {
+  if (highlighted_ == highlighted) return;
+  highlighted_ = highlighted;
+  update();
+}
+
 void TShape::UpdateToolTip() { setToolTip(showHint_ ? hint_ : QString()); }
 
 void TShape::SetPenWidth(int width) {
@@ -65,6 +71,11 @@ void TShape::paintEvent(QPaintEvent* event) {
   const QRect inside = rect().adjusted(pen, pen, -pen, -pen);
   if (brushStyle_ == BrushStyle::Solid && !inside.isEmpty())
     painter.fillRect(inside & exposed, brushColor_);
+  if (highlighted_ && !inside.isEmpty()) {
+    QColor wash = penColor_;
+    wash.setAlpha(60);
+    painter.fillRect(inside & exposed, wash);
+  }
   if (inside.isEmpty()) {  // all outline
     if (penStyle_ == PenStyle::Solid) {
       painter.fillRect(rect() & exposed, penColor_);

@@ -36,6 +36,11 @@ class TShape : public QWidget {
   bool ShowHint() const { return showHint_; }
   void SetShowHint(bool show);
 
+  // A faint wash of the pen colour inside the outline: the shape under the
+  // mouse, the one a click would take.
+  bool Highlighted() const { return highlighted_; }
+  void SetHighlighted(bool highlighted);
+
   // Mouse hooks: the owner of the shape decides what a press, a move and a
   // release mean. Positions are those of the event.
   std::function<void(TShape*, QMouseEvent*)> OnMouseDown;
@@ -58,4 +63,5 @@ class TShape : public QWidget {
   int penWidth_ = 1;
   QString hint_;
   bool showHint_ = true;
+  bool highlighted_ = false;
 };
