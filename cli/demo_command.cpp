@@ -11,7 +11,7 @@ namespace {
 
 int DemoCockpitPicture(const CliArguments& args) {
   try {
-    WritePcxFile(args[0], DrawDemoCockpit(DemoMask()));
+    WriteOutputFile(args[0], EncodePcx(DrawDemoCockpit(DemoMask())));
   } catch (const EInOutError& e) {
     return FailOn(args[0], e.what());
   }

@@ -88,18 +88,15 @@ int PcxToPpm(const CliArguments& args) {
   if (rows.Width == 0) {
     return FailOn(args[0], "no picture: bitmap not convertible");
   }
-  // Row by row: the decoded block and one output row are all that is held.
-  // The writer puts the file in place only at Commit, so a failure leaves no
-  // partial file.
+  // Row by row into the output's gathered piece: the decoded block and one
+  // piece are all that is held. A file is put in place only at Commit, so a
+  // failure leaves no partial file.
   try {
-    ReplacingWriter out(args[1]);
+    OutputFile out(args[1]);
     const std::string head = "P6\n" + std::to_string(rows.Width) + ' ' + std::to_string(rows.Height) + "\n255\n";
     out.Write(head.data(), head.size());
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(rows.Width) * 3);
-    for (std::int32_t y = 0; y < rows.Height; ++y) {
-      rows.Row(y, row.data());
-      out.Write(row.data(), row.size());
-    }
+    const std::size_t rowBytes = static_cast<std::size_t>(rows.Width) * 3;
+    for (std::int32_t y = 0; y < rows.Height; ++y) rows.Row(y, out.Extend(rowBytes));
     out.Commit();
   } catch (const EInOutError& e) {
     return FailOn(args[1], e.what());

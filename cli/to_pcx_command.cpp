@@ -31,7 +31,7 @@ int ToPcx(const CliArguments& args) {
                                "graphics program first.");
   }
   try {
-    WritePcxFile(args[1], indexed);
+    WriteOutputFile(args[1], EncodePcx(indexed));
   } catch (const EInOutError& e) {
     return FailOn(args[1], e.what());
   }

@@ -111,6 +111,55 @@ void WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>
   writer.Commit();
 }
 
+bool NamesStandardOutput(const std::string& path) { return path == "-" || path == "/dev/stdout"; }
+
+OutputFile::OutputFile(const std::string& path) {
+  if (!NamesStandardOutput(path)) file_ = std::make_unique<ReplacingWriter>(path);
+}
+
+void OutputFile::Flush() {
+  if (used_ == 0) return;
+  if (file_)
+    file_->Write(pending_.data(), used_);
+  else
+    WriteStandardOutput(pending_.data(), used_);
+  used_ = 0;
+}
+
+std::uint8_t* OutputFile::Extend(std::size_t count) {
+  if (used_ + count > pending_.size()) {
+    Flush();
+    // Grown once, to a piece or to the largest single extension asked for.
+    if (count > pending_.size()) pending_.resize(std::max(count, kPiece));
+  }
+  std::uint8_t* at = pending_.data() + used_;
+  used_ += count;
+  return at;
+}
+
+void OutputFile::Write(const void* data, std::size_t count) {
+  if (count == 0) return;
+  if (used_ == 0 && count >= kPiece) {  // already a piece of its own
+    if (file_)
+      file_->Write(data, count);
+    else
+      WriteStandardOutput(data, count);
+    return;
+  }
+  std::copy_n(static_cast<const std::uint8_t*>(data), count, Extend(count));
+}
+
+void OutputFile::Commit() {
+  Flush();
+  if (file_) file_->Commit();
+}
+
+void WriteOutputFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  OutputFile out(path);
+  out.Write(bytes.data(), bytes.size());
+  out.Commit();
+}
+
 // ---------------------------------------------------------------------------
 // Patching an executable.
 

@@ -4,6 +4,7 @@
 // EInOutError carrying the run-time error code the failure texts are keyed by.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -118,6 +119,37 @@ class ReplacingWriter {
 
 // The whole of `bytes` as the new content of `path`, through ReplacingWriter.
 void WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
+// True for "-" and "/dev/stdout", the names a command's output file is
+// given to send it to standard output.
+bool NamesStandardOutput(const std::string& path);
+
+// A command's output file. Standard output ("-", "/dev/stdout") is written
+// to directly: a pipe or a terminal has no folder for a temporary, and
+// through its link /dev/stdout would name a "pipe:[...]" that is no file.
+// Any other name goes through ReplacingWriter, in place only at Commit.
+// Writes are gathered into pieces of at least 256 KiB, so a picture written
+// a row at a time still goes out in a few large writes. Throws EInOutError.
+class OutputFile {
+ public:
+  explicit OutputFile(const std::string& path);
+  void Write(const void* data, std::size_t count);
+  // Room for `count` more bytes at the end of the output, to be filled
+  // before the next call: a caller that makes its bytes in place saves a copy.
+  std::uint8_t* Extend(std::size_t count);
+  void Commit();
+
+  static constexpr std::size_t kPiece = 1024 * 1024;
+
+ private:
+  void Flush();
+  std::unique_ptr<ReplacingWriter> file_;  // none for standard output
+  std::vector<std::uint8_t> pending_;
+  std::size_t used_ = 0;
+};
+
+// The whole of `bytes` through OutputFile.
+void WriteOutputFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
 // Test seam: the steps of a write that a test can make fail. The hook is
 // asked before each step (WriteData before every 64 KiB of a write, which

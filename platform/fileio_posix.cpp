@@ -112,6 +112,20 @@ void ByteFile::Close() {
 
 void FailWritesPastTheFileSizeLimit() { std::signal(SIGXFSZ, SIG_IGN); }
 
+void WriteStandardOutput(const void* data, std::size_t count) {
+  const auto* at = static_cast<const std::uint8_t*>(data);
+  while (count > 0) {
+    const ssize_t put = ::write(STDOUT_FILENO, at, count);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      const int err = put < 0 ? errno : ENOSPC;
+      throw EInOutError(IoErrorFromErrno(err), std::string("unable to write to standard output: ") + std::strerror(err));
+    }
+    at += put;
+    count -= static_cast<std::size_t>(put);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Writing: ReplacingWriter and the executable patch.
 

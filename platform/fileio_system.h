@@ -38,6 +38,9 @@ class LockedExecutable {
   std::unique_ptr<Handle> handle_;
 };
 
+// Writes every byte to standard output; throws EInOutError.
+void WriteStandardOutput(const void* data, std::size_t count);
+
 // Refuses the patch (EPatchRefused) when the existing backup of `exe`, of
 // `exeSize` bytes, cannot be a copy of it: the original would never be saved.
 void CheckExistingBackup(const std::string& exe, std::uint64_t exeSize);

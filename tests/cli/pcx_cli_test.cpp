@@ -158,6 +158,61 @@ TEST(PcxToPpm, FailsWithOneLineAndNoOutputFile) {
   EXPECT_EQ(usage.status, 2);
 }
 
+// "-" and /dev/stdout are standard output, written to directly: through
+// its link /dev/stdout names a "pipe:[...]", where no temporary can be made.
+TEST(PictureOutputs, GoToStandardOutputByEitherName) {
+  TempDir dir;
+  struct Command {
+    std::string before;  // the command up to its output file
+  };
+  const Command commands[] = {
+      {"pcx-to-ppm " + Quote(kPcxDir + "ppmtopcx_planes4.pcx")},
+      {"to-pcx " + Quote(kPcxDir + "colours16.ppm")},
+      {"demo-cockpit"},
+  };
+  for (const Command& c : commands) {
+    SCOPED_TRACE(c.before);
+    const CliRun toFile = RunCli(c.before + " " + Quote(dir.file("out")), dir);
+    ASSERT_EQ(toFile.status, 0) << toFile.err;
+    const std::string expected = ReadText(dir.file("out"));
+    ASSERT_FALSE(expected.empty());
+    for (const char* name : {"-", "/dev/stdout"}) {
+      SCOPED_TRACE(name);
+      const CliRun run = RunCli(c.before + " " + name, dir);  // standard output is a pipe
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(run.err, "");
+      EXPECT_TRUE(run.out == expected);
+    }
+  }
+  // Only the file of the first runs is left, and no temporary.
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"out"});
+}
+
+TEST(PictureOutputs, AFailureToWriteNamesTheOutput) {
+  TempDir dir;
+  struct Case {
+    std::string args, err;
+  };
+  const Case cases[] = {
+      {"pcx-to-ppm " + Quote(kPcxDir + "ppmtopcx_planes4.pcx") + " /dev/null",
+       "velmora-cli: /dev/null: File access denied\n"},
+      {"to-pcx " + Quote(kPcxDir + "colours16.ppm") + " " + Quote(dir.file("no/such/folder.pcx")),
+       "velmora-cli: " + dir.file("no/such/folder.pcx") + ": File not found\n"},
+      // Standard output closed: the write fails, and says where it went.
+      {"pcx-to-ppm " + Quote(kPcxDir + "ppmtopcx_planes4.pcx") + " - >&-",
+       "velmora-cli: -: unable to write to standard output: Bad file descriptor\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const CliRun run = RunCli(c.args, dir);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
 TEST(PcxToPpm, PicturesOver2To28PixelsNeedNoLimit) {
   TempDir dir;
   // 16385 x 16384 is just over 2^28 pixels; two bytes of data cannot fill it,
