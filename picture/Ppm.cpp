@@ -54,7 +54,14 @@ class HeaderReader {
 
 }  // namespace
 
-RgbPicture ParsePpm(const std::vector<std::uint8_t>& bytes) {
+namespace {
+
+struct PpmLayout {
+  std::uint64_t Width, Height, Maxval;
+  std::size_t Raster;  // where the samples start
+};
+
+PpmLayout ReadPpmLayout(const std::vector<std::uint8_t>& bytes) {
   if (bytes.size() < 2 || bytes[0] != 'P' || bytes[1] != '6')
     throw EPpmError("not a binary PPM picture (P6)");
   HeaderReader header(bytes);
@@ -72,18 +79,38 @@ RgbPicture ParsePpm(const std::vector<std::uint8_t>& bytes) {
   if (header.at_ >= bytes.size() || !std::isspace(bytes[header.at_]))
     throw EPpmError("PPM header not ended by white space");
   const std::size_t raster = header.at_ + 1;
-  const std::uint64_t needed = width * height * 3;
-  if (bytes.size() - raster < needed) throw EPpmError("PPM raster cut short");
+  if (bytes.size() - raster < width * height * 3) throw EPpmError("PPM raster cut short");
+  return {width, height, maxval, raster};
+}
 
+RgbPicture Finish(const PpmLayout& layout, std::vector<std::uint8_t> samples) {
   RgbPicture picture;
-  picture.Width = static_cast<int>(width);
-  picture.Height = static_cast<int>(height);
-  picture.Pixels.assign(bytes.begin() + static_cast<std::ptrdiff_t>(raster),
-                        bytes.begin() + static_cast<std::ptrdiff_t>(raster + needed));
+  picture.Width = static_cast<int>(layout.Width);
+  picture.Height = static_cast<int>(layout.Height);
+  picture.Pixels = std::move(samples);
+  const std::uint64_t maxval = layout.Maxval;
   if (maxval != 255)
     for (std::uint8_t& sample : picture.Pixels) {
       const unsigned value = sample > maxval ? maxval : sample;
       sample = static_cast<std::uint8_t>((value * 255 + maxval / 2) / maxval);
     }
   return picture;
+}
+
+}  // namespace
+
+RgbPicture ParsePpm(const std::vector<std::uint8_t>& bytes) {
+  const PpmLayout layout = ReadPpmLayout(bytes);
+  const auto raster = bytes.begin() + static_cast<std::ptrdiff_t>(layout.Raster);
+  return Finish(layout, std::vector<std::uint8_t>(
+                            raster, raster + static_cast<std::ptrdiff_t>(layout.Width * layout.Height * 3)));
+}
+
+RgbPicture ParsePpm(std::vector<std::uint8_t>&& bytes) {
+  // The samples stay where the file was read to: a picture of tens of
+  // megabytes is not copied into fresh memory.
+  const PpmLayout layout = ReadPpmLayout(bytes);
+  bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(layout.Raster));
+  bytes.resize(static_cast<std::size_t>(layout.Width * layout.Height * 3));
+  return Finish(layout, std::move(bytes));
 }

@@ -18,3 +18,5 @@ class EPpmError : public std::runtime_error {
 // bytes (maxval above 255), or fewer raster bytes than the header asks for.
 // Nothing is allocated before the raster is known to be there.
 RgbPicture ParsePpm(const std::vector<std::uint8_t>& bytes);
+// The same, keeping the samples in the file's own buffer.
+RgbPicture ParsePpm(std::vector<std::uint8_t>&& bytes);
