@@ -6,7 +6,8 @@ set -euo pipefail
 
 packages=(cmake make g++ clang libclang-rt-14-dev qt6-base-dev qt6-svg-dev libgl-dev
           libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
-          xvfb xauth dpkg-dev file groff-base)
+          xvfb xauth dpkg-dev file groff-base
+          netpbm)  # bench/cli_vs_netpbm.sh measures against its converters
 
 missing=()
 for p in "${packages[@]}"; do
