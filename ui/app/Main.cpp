@@ -619,9 +619,11 @@ void TMainForm::FromPCXFile() {
 
   TFormSec* sec = TFormSec::Create(*this);
   CockpitLoaded = true;
+  // Showing the navigator runs its FormShow, which reads the whole mask from
+  // GP2.EXE and places every outline. The import may have shown a box; the
+  // mask window is still the one made above unless something closed it
+  // meanwhile.
   TFormNavigator::Create(*this);
-  // The import the navigator ran may have shown a box; the mask window is
-  // still the one made above unless something closed it meanwhile.
   if (FormSec() != sec) return;
   // Before the picture fits the window to the room, which leaves this one's.
   if (ElementsWindow::StoredOpen()) ElementsWindow::Open(*this);
@@ -641,25 +643,25 @@ void TMainForm::LoadMaskfromLCDfile1Click() {
 }
 
 void TMainForm::LoadMaskFile(const std::string& file) {
-  const CockpitMask before = Mask();
-  if (!MaskFileLoad(file)) return;  // every outline stays where it was
-  Editor().RecordWholeMask("Load Mask from LCD file", before);
-  Editor().MarkClean();
-  if (TFormSec* sec = FormSec()) sec->PushMaskToShapes(TFormSec::ShapeGroup::Both);
-  Editor().ChooseFirstEntries();
+  // A load that fails has reported itself; every outline stays where it was.
+  if (Editor().ReplaceWholeMask("Load Mask from LCD file", MaskEditor::Transfer::Load,
+                                [&] { return MaskFileLoad(file); }))
+    Editor().ChooseFirstEntries();
 }
 
 void TMainForm::LoadMaskfromGP21Click() {
   const std::string gp2 = Gp2Path();
   if (gp2.empty()) return;
   if (!MayDiscardMask()) return;
-  const CockpitMask before = Mask();
-  const bool imported = LcdImport(gp2);  // reports its own failure; the command goes on
-  if (!FormNavigator()) TFormNavigator::Create(*this);
-  Editor().RecordWholeMask("Load Mask from GP2", before);
-  if (imported) Editor().MarkClean();
+  Editor().ReplaceWholeMask("Load Mask from GP2", MaskEditor::Transfer::Load, [&] {
+    const bool imported = LcdImport(gp2);  // reports its own failure; the command goes on
+    // Showing a new navigator runs its FormShow, which reads GP2.EXE a
+    // second time and places every outline.
+    if (!FormNavigator()) TFormNavigator::Create(*this);
+    return imported;
+  });
   RefreshMaskColors();
-  // The design enables exactly these three, cockpit or not: a mask read from
+  // Exactly these three are enabled, cockpit or not: a mask read from
   // GP2 can be exported again and saved. The other cockpit commands keep
   // their state, and CockpitLoaded does not change.
   SpeedButton4->setEnabled(true);
@@ -682,14 +684,12 @@ void TMainForm::SaveMasktoLCDFile1Click() {
 }
 
 void TMainForm::ImportMaskfromVLXfile1Click() {
-  if (!MayDiscardMask()) return;
+  // No question first: the file replaces 29 LED places and nothing else, so
+  // the import is an edit of the mask, one undo step that leaves it modified.
   OpenDialog3.initialDir = Gp2Path();
-  if (const std::optional<std::string> chosen = FileDialogs().Choose(OpenDialog3)) {
-    const CockpitMask before = Mask();
-    const bool imported = VlxFileImport(*chosen);  // reports its own failure
-    Editor().RecordWholeMask("Import Mask from VLX file", before);
-    if (imported) Editor().MarkClean();
-  }
+  if (const std::optional<std::string> chosen = FileDialogs().Choose(OpenDialog3))
+    Editor().ReplaceWholeMask("Import Mask from VLX file", MaskEditor::Transfer::Edit,
+                              [&] { return VlxFileImport(*chosen); });  // reports its own failure
   // Also after a cancel: the LED outlines from the mask, with their names.
   if (TFormSec* sec = FormSec()) {
     sec->PushMaskToShapes(TFormSec::ShapeGroup::Leds);

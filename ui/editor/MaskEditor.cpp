@@ -203,10 +203,16 @@ void MaskEditor::Step(const Element& element, const QString& value, const QStrin
   Push(text + " " + ElementName(element), before, element, value);
 }
 
-void MaskEditor::RecordWholeMask(const QString& text, const CockpitMask& before) {
-  if (Mask() == before) return;
+bool MaskEditor::ReplaceWholeMask(const QString& text, Transfer kind,
+                                  const std::function<bool()>& transfer) {
+  const CockpitMask before = Mask();
+  const bool done = transfer();
   // A load keeps what the file holds, groups that disagree included.
-  Record(text, before, Element{}, QString());
+  if (!(Mask() == before)) Record(text, before, Element{}, QString());
+  if (!done) return false;
+  if (kind == Transfer::Load) MarkClean();
+  emit MaskRestored(Element{});
+  return true;
 }
 
 void MaskEditor::Push(const QString& text, const CockpitMask& before, const Element& focus,

@@ -82,8 +82,15 @@ class MaskEditor : public QObject {
   // `value` of the same element that follow each other are one undo step.
   void Step(const Element& element, const QString& value, const QString& text,
             const std::function<void(CockpitMask&)>& change);
-  // A whole-mask transfer has replaced `before` with the mask as it now is.
-  void RecordWholeMask(const QString& text, const CockpitMask& before);
+  // What a whole-mask transfer leaves behind: a load matches the file it
+  // read, an edit (a VLX file's 29 LED places) is the user's change.
+  enum class Transfer { Load, Edit };
+  // The whole mask replaced by `transfer`, which reports its own failure and
+  // returns false, leaving the mask as it was. A change is one undo step
+  // named `text`; after a transfer that succeeded every window shows the
+  // mask as after an undo, and a load marks it clean. Returns the
+  // transfer's result.
+  bool ReplaceWholeMask(const QString& text, Transfer kind, const std::function<bool()>& transfer);
   // The mask now matches what was loaded, saved or exported.
   void MarkClean();
   bool IsModified() const;
@@ -98,7 +105,8 @@ class MaskEditor : public QObject {
   void ElementShown(Element element);
   void OutlinesPlacementRequested();
   void KeyStepsRequested(int dx, int dy, int count);
-  // An undo or a redo has put `focus`'s values (or the whole mask) back.
+  // An undo or a redo has put `focus`'s values (or the whole mask) back, or
+  // a whole-mask transfer has replaced the mask (no focus).
   void MaskRestored(Element focus);
   void ModifiedChanged(bool modified);
 

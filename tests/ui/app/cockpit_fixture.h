@@ -52,6 +52,12 @@ class CockpitTest : public ShellTest {
     WriteBytes(gp2, Gp2Image(KnownMask()).bytes);
     IniFile().WriteString("Paths", "GP2", gp2);
     IniFile().WriteBool("Config", "OK", true);
+    // A real box would wait for a click that never comes; a test that
+    // expects the question answers it itself.
+    main.UnsavedChangesQuestion = [] {
+      ADD_FAILURE() << "unexpected question about unsaved changes";
+      return QMessageBox::Cancel;
+    };
     main.resize(1200, 800);
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));

@@ -145,15 +145,27 @@ TEST_F(CommandsTest, SaveMaskWritesTheMaskInMemory) {
 
 // --- GP2.EXE ---------------------------------------------------------------
 
-TEST_F(CommandsTest, LoadMaskFromGp2ReadsTheMaskAndLeavesTheOutlinesWhileANavigatorIsOpen) {
+// The outlines follow the load, its undo and its redo alike.
+TEST_F(CommandsTest, LoadMaskFromGp2PlacesEveryOutline) {
   WriteBytes(gp2, Gp2Image(OtherMask()).bytes);
-  const std::vector<QRect> before = Outlines();
+  MoveNavigatorAway();
+  const auto expectMarkerAt = [this](const CockpitMask& mask) {
+    const LcdEntry& chosen = mask.LcdPos[5];  // the navigator's LCD entry stays
+    EXPECT_EQ(S("LCDText")->pos(), QPoint(LcdMarkerLeft(chosen), LcdMarkerTop(chosen, mask.LcdShift)));
+  };
   ClickTool(main.SpeedButton3);
   EXPECT_TRUE(sink.messages.empty());
   EXPECT_EQ(Mask().ItemPos, OtherMask().ItemPos);
   EXPECT_EQ(Mask().LedPos, OtherMask().LedPos);
-  EXPECT_EQ(Outlines(), before);
+  ExpectOutlinesAt(OtherMask());
+  expectMarkerAt(OtherMask());
   EXPECT_EQ(Count<TFormNavigator>(), 1);
+  main.Undo1->trigger();
+  ExpectOutlinesAt(KnownMask());
+  expectMarkerAt(KnownMask());
+  main.Redo1->trigger();
+  ExpectOutlinesAt(OtherMask());
+  expectMarkerAt(OtherMask());
 
   // Without a navigator a new one opens, reads the mask again and places all.
   WriteBytes(gp2, Gp2Image(KnownMask()).bytes);

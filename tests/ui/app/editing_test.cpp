@@ -238,6 +238,60 @@ TEST_F(EditingTest, UndoAndRedoOfAWholeMaskLoad) {
   EXPECT_EQ(Caption(), PictureCaption());
 }
 
+// After "Load Mask from GP2" a drag starts from the place just read, not
+// from where the outline stood before.
+TEST_F(EditingTest, ADragAfterLoadMaskFromGp2StartsAtTheLoadedPlace) {
+  CockpitMask other = KnownMask();
+  other.LedPos[4] = {400, 300};
+  WriteBytes(gp2, Gp2Image(other).bytes);
+  main.LoadMaskfromGP21->trigger();
+  ASSERT_EQ(Mask().LedPos[4], other.LedPos[4]);
+  Drag(S("vlxled4"), {1, 1}, {6, 3});
+  EXPECT_EQ(Mask().LedPos[4], (MaskPoint{406, 303}));
+}
+
+// A VLX file replaces 29 LED places and nothing else: the import is an
+// edit, asked about nowhere before it and everywhere after it.
+TEST_F(EditingTest, AVlxImportIsAnEditThatKeepsEarlierEdits) {
+  std::vector<std::uint8_t> vlx(474, 0);
+  for (std::size_t n = 1; n <= kVlxLedCount; ++n) {
+    vlx.at(VlxLedOffsets[n].X) = static_cast<std::uint8_t>(100 + n);
+    vlx.at(VlxLedOffsets[n].Y) = static_cast<std::uint8_t>(50 + n);
+  }
+  const std::string file = File("leds.vlx");
+  WriteBytes(file, vlx);
+  for (const bool earlierEdit : {false, true}) {
+    SCOPED_TRACE(earlierEdit ? "after an edit" : "on a saved mask");
+    if (!Sec()) LoadBandedPicture();
+    // LED 35 lies beyond the file's 29.
+    if (earlierEdit) Drag(S("vlxled35"), {1, 1}, {20, 4});
+    const CockpitMask before = Mask();
+    questions = 0;
+    answer = QMessageBox::Cancel;
+    dialogs.answers.push_back(file);
+    main.ImportMaskfromVLXfile1->trigger();
+    EXPECT_EQ(questions, 0);
+    ASSERT_EQ(Mask().LedPos[29], (MaskPoint{129, 79}));
+    EXPECT_EQ(Mask().LedPos[35], before.LedPos[35]);
+    EXPECT_EQ(Caption(), PictureCaption() + " *");
+    EXPECT_EQ(main.Undo1->text(), "&Undo Import Mask from VLX file");
+
+    // Closing asks; Cancel keeps everything.
+    EditorFrame(Sec())->close();
+    Flush();
+    EXPECT_EQ(questions, 1);
+    ASSERT_NE(Sec(), nullptr);
+
+    // One undo takes back the import alone.
+    main.Undo1->trigger();
+    EXPECT_EQ(Mask(), before);
+    EXPECT_EQ(S("vlxled29")->pos(), QPoint(before.LedPos[29].X, before.LedPos[29].Y));
+    EXPECT_EQ(Caption(), earlierEdit ? PictureCaption() + " *" : PictureCaption());
+    main.CloseCockpit();
+    Flush();
+  }
+}
+
 TEST_F(EditingTest, SavingAndExportingMarkTheMaskCleanAndAreNoSteps) {
   Drag(S("vlxled3"), {1, 1}, {10, 10});
   ASSERT_EQ(Caption(), PictureCaption() + " *");
