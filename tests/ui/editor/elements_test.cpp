@@ -199,6 +199,19 @@ TEST_F(ElementsTest, ATypedValueIsOneUndoStepAndEscapeLeavesIt) {
   EXPECT_EQ(sec->PicturePlace(S("Shape_size_5")).x(), 100);
 }
 
+TEST_F(ElementsTest, ATypedSharedFieldMovesEveryEntryOfItsByteInOneStep) {
+  // Entries 2 and 7 share the bytes of Y and DY in GP2.EXE.
+  const int before = Steps();
+  TypeIntoCell(Row(ElementKind::LcdText, 2), ElementField::Y, "23", Qt::Key_Return);
+  EXPECT_EQ(Mask().LcdPos[2].Y, 23);
+  EXPECT_EQ(Mask().LcdPos[7].Y, 23);
+  EXPECT_EQ(Cell(ElementKind::LcdText, 7, ElementField::Y), "23");
+  EXPECT_EQ(Steps(), before + 1);
+  host.Editor().UndoStack()->undo();
+  EXPECT_EQ(Mask(), KnownMask());
+  EXPECT_EQ(Cell(ElementKind::LcdText, 7, ElementField::Y), "0");
+}
+
 TEST_F(ElementsTest, OnlyTheMasksOwnFieldsOpenAnEditor) {
   for (const auto& [kind, field] : {std::pair{ElementKind::Led, ElementField::Width},
                                     std::pair{ElementKind::LcdText, ElementField::Left},
