@@ -128,6 +128,9 @@ void TMainForm::createActions() {
   Redo1->setObjectName("Redo1");
   Redo1->setShortcuts({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")});
 
+  SelectAll1 = createAction("SelectAll1", "Select &All", &TMainForm::SelectAll1Click);
+  SelectAll1->setShortcut(QKeySequence::SelectAll);
+
   ZoomIn1 = createAction("ZoomIn1", "Zoom &In", &TMainForm::ZoomIn1Click);
   ZoomIn1->setShortcuts({QKeySequence("Ctrl++"), QKeySequence("Ctrl+=")});
   ZoomOut1 = createAction("ZoomOut1", "Zoom &Out", &TMainForm::ZoomOut1Click);
@@ -183,6 +186,8 @@ void TMainForm::createMenus() {
   Edit1->setObjectName("Edit1");
   Edit1->addAction(Undo1);
   Edit1->addAction(Redo1);
+  separator(Edit1, "N8");
+  Edit1->addAction(SelectAll1);
 
   View1 = menuBar()->addMenu("&View");
   View1->setObjectName("View1");
@@ -333,7 +338,7 @@ void TMainForm::SetCockpitLoaded(bool loaded) {
   for (QToolButton* button : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton6})
     button->setEnabled(loaded);
   for (QAction* command : {CloseFile1, LoadMaskfromLCDfile1, LoadMaskfromGP21, SaveMasktoLCDFile1,
-                           ImportMaskfromVLXfile1, PatchGP21, DamageIndicator1})
+                           ImportMaskfromVLXfile1, PatchGP21, DamageIndicator1, SelectAll1})
     command->setEnabled(loaded);
   CockpitLoaded = loaded;
 }
@@ -748,6 +753,10 @@ void TMainForm::ZoomTo(int zoom) {
 int TMainForm::CurrentZoom() const {
   const TFormSec* sec = FormSec();
   return sec ? sec->Zoom() : TFormSec::StoredZoom();
+}
+
+void TMainForm::SelectAll1Click() {
+  if (TFormSec* sec = FormSec()) sec->SelectAll();
 }
 
 void TMainForm::ZoomIn1Click() { ZoomTo(CurrentZoom() + 1); }

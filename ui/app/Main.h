@@ -132,6 +132,7 @@ class TMainForm : public QMainWindow, public EditorHost {
   QMenu* Edit1 = nullptr;
   QAction* Undo1 = nullptr;
   QAction* Redo1 = nullptr;
+  QAction* SelectAll1 = nullptr;  // every item and LED outline
   QMenu* View1 = nullptr;
   QAction* ZoomIn1 = nullptr;
   QAction* ZoomOut1 = nullptr;
@@ -182,6 +183,7 @@ class TMainForm : public QMainWindow, public EditorHost {
   void RestoreGP2fromBackup1Click();
   bool AskYesNo(const QString& text);
   void Exit1Click();
+  void SelectAll1Click();
   void ZoomIn1Click();
   void ZoomOut1Click();
   void ActualSize1Click();

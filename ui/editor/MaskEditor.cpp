@@ -203,6 +203,15 @@ void MaskEditor::Step(const Element& element, const QString& value, const QStrin
   Push(text + " " + ElementName(element), before, element, value);
 }
 
+bool MaskEditor::Change(const QString& text, const Element& focus,
+                        const std::function<void(CockpitMask&)>& change, const QString& mergeKey) {
+  const CockpitMask before = Mask();
+  change(Mask());
+  if (Mask() == before) return false;
+  Push(text, before, focus, mergeKey);
+  return true;
+}
+
 bool MaskEditor::ReplaceWholeMask(const QString& text, Transfer kind,
                                   const std::function<bool()>& transfer) {
   const CockpitMask before = Mask();

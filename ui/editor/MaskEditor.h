@@ -82,6 +82,13 @@ class MaskEditor : public QObject {
   // `value` of the same element that follow each other are one undo step.
   void Step(const Element& element, const QString& value, const QString& text,
             const std::function<void(CockpitMask&)>& change);
+  // A change of several elements at once (a move of a selection, an arrange
+  // command, a resize), one undo step named `text` about `focus`, the
+  // primary element. Changes with the same non-empty `mergeKey` that follow
+  // each other about the same focus are one step. Returns whether the mask
+  // changed.
+  bool Change(const QString& text, const Element& focus,
+              const std::function<void(CockpitMask&)>& change, const QString& mergeKey = {});
   // What a whole-mask transfer leaves behind: a load matches the file it
   // read, an edit (a VLX file's 29 LED places) is the user's change.
   enum class Transfer { Load, Edit };

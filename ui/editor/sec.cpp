@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRubberBand>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QKeyEvent>
@@ -164,6 +165,10 @@ TFormSec::TFormSec(EditorHost& host, QWidget* parent) : QWidget(parent), host_(h
   overlay_->SetGrid(StoredPixelGrid());
   CreateShapes();
   focusFrame_ = new FocusFrame(this);
+  // A drag on the bare picture draws the rubber band.
+  band_ = new QRubberBand(QRubberBand::Rectangle, canvas_);
+  band_->setObjectName("SelectionBand");
+  band_->hide();
 
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName("PopupMenu1");
@@ -424,6 +429,128 @@ void TFormSec::SetValuesClick() {
     shape->SetBrushStyle(selectedBrush);
   }
   RefreshSizesClick();
+  KeepSelectionWithPrimary();
+  ShowSelectionFrames();
+}
+
+// --- several outlines at once ----------------------------------------------
+
+namespace {
+
+bool IsOutline(const Element& e) { return e.kind == ElementKind::Item || e.kind == ElementKind::Led; }
+
+}  // namespace
+
+void TFormSec::KeepSelectionWithPrimary() {
+  const Element primary = Editor().Selected();
+  if (!IsOutline(primary))
+    selection_.clear();
+  else if (!selection_.contains(primary))
+    selection_ = {primary};
+}
+
+void TFormSec::ShowSelectionFrames() {
+  // One selected outline looks as it always has: only its colour tells it.
+  const bool several = selection_.size() >= 2;
+  for (TShape* shape : shapes_)
+    shape->SetSelectionFrame(several && selection_.contains(ElementOfShape(shape->objectName())));
+}
+
+void TFormSec::SetSelection(const QList<Element>& elements, const Element& primary) {
+  QList<Element> chosen;
+  for (const Element& e : elements)
+    if (IsOutline(e) && IsInTable(e) && !chosen.contains(e)) chosen.append(e);
+  if (chosen.isEmpty()) {
+    ClearSelection();
+    return;
+  }
+  const Element lead = chosen.contains(primary) ? primary : chosen.last();
+  selection_ = chosen;
+  if (!(lead == Editor().Selected())) {
+    Editor().Select(lead);
+    if (TShape* shape = Shape(ShapeName(lead))) host_.SetStatusPanel(1, shape->Hint());
+    // The navigator shows the new primary, as for a click on it.
+    Editor().SwitchNavigatorTo(lead);
+  }
+  SetValuesClick();
+}
+
+void TFormSec::ToggleSelected(const Element& element) {
+  if (!IsOutline(element)) return;
+  QList<Element> now = selection_;
+  if (now.removeOne(element)) {
+    if (now.isEmpty()) {
+      ClearSelection();
+      return;
+    }
+    const Element primary = Editor().Selected();
+    SetSelection(now, primary == element ? now.last() : primary);
+    return;
+  }
+  now.append(element);
+  SetSelection(now, element);
+}
+
+void TFormSec::SelectAll() {
+  QList<Element> all;
+  for (std::size_t n = 1; n <= kItemCount; ++n) all.append(ItemElement(n));
+  for (std::size_t n = 1; n <= kLedCount; ++n) all.append(LedElement(n));
+  const Element primary = Editor().Selected();
+  SetSelection(all, IsOutline(primary) ? primary : ItemElement(1));
+}
+
+void TFormSec::ClearSelection() {
+  selection_.clear();
+  Editor().Select({});
+  SetValuesClick();
+}
+
+void TFormSec::MoveSelection(QPoint by, const QString& mergeKey) {
+  const QList<Element> moving = selection_;
+  const Element primary = Editor().Selected();
+  Editor().Change(QString("Move %1 elements").arg(moving.size()), primary,
+                  [&](CockpitMask& mask) {
+                    for (const Element& e : moving) {
+                      MaskPoint& at = e.kind == ElementKind::Item
+                                          ? mask.ItemPos[static_cast<std::size_t>(e.number)]
+                                          : mask.LedPos[static_cast<std::size_t>(e.number)];
+                      at.X += by.x();
+                      at.Y += by.y();
+                    }
+                  },
+                  mergeKey);
+  for (const Element& e : moving) PlaceShape(e);
+  Editor().ShowInNavigator(primary);
+  SetValuesClick();
+}
+
+void TFormSec::BeginBand(QPoint at, bool adding) {
+  bandOrigin_ = at;
+  bandAdds_ = adding;
+  band_->setGeometry(QRect(at, QSize(1, 1)));
+  band_->show();
+  band_->raise();
+}
+
+void TFormSec::DragBand(QPoint to) { band_->setGeometry(QRect(bandOrigin_, to).normalized()); }
+
+void TFormSec::EndBand(QPoint at) {
+  DragBand(at);
+  const QRect band = band_->geometry();
+  band_->hide();
+  // The outlines wholly inside the band; a click that drew none clears the
+  // selection, or with Ctrl leaves it be.
+  QList<Element> inside;
+  for (TShape* shape : shapes_) {
+    const Element e = ElementOfShape(shape->objectName());
+    if (IsOutline(e) && band.contains(shape->geometry())) inside.append(e);
+  }
+  if (bandAdds_) {
+    if (inside.isEmpty()) return;
+    inside = selection_ + inside;
+  }
+  // The primary stays when the band holds it.
+  SetSelection(inside, Editor().Selected());
 }
 
 void TFormSec::RefreshSizesClick() {
@@ -543,6 +670,8 @@ void TFormSec::FormClose() {
   dragShape_ = nullptr;
   hovered_ = nullptr;
   host_.SetStatusPanel(6, QString());
+  dragGroup_.clear();
+  selection_.clear();
   Editor().Reset();
   host_.EnterNoCockpitState();
   if (QWidget* damage = host_.FormDamage()) {
@@ -571,6 +700,11 @@ void TFormSec::ShapeMouseDown(TShape* shape, QMouseEvent* event) {
     Guarded([this, stale] { ItemEndDrag(stale); });
   }
   if (event->button() != Qt::LeftButton) return;
+  const Element element = ElementOfShape(shape->objectName());
+  if ((event->modifiers() & Qt::ControlModifier) && IsOutline(element)) {
+    Guarded([this, element] { ToggleSelected(element); });
+    return;
+  }
   const QPoint inArea = shape->mapTo(canvas_, event->position().toPoint());
   if (CyclePress(inArea)) return;
   ArmCycle(inArea);
@@ -582,9 +716,15 @@ void TFormSec::BeginDrag(TShape* shape, QPoint grab) {
     dragShape_ = shape;
     grab_ = grab;
     dragStart_ = PicturePlace(shape).topLeft();
+    dragGroup_.clear();
     ItemStartDrag(shape);
     // The start may have put the shape back on its place in the mask.
     dragStart_ = PicturePlace(shape).topLeft();
+    // A press on one of several selected outlines drags them all.
+    if (selection_.size() >= 2)
+      for (const Element& e : selection_)
+        if (TShape* member = Shape(ShapeName(e)))
+          dragGroup_.append({member, PicturePlace(member).topLeft()});
     // The first drag-over comes at the press point itself, over the pressed
     // shape: with the grab kept it moves nothing, but it shows the place.
     ShowDragPlace(shape);
@@ -632,7 +772,14 @@ void TFormSec::DragOverAt(const QPoint& globalPos) {
 
 void TFormSec::MoveDragged(TShape* dragged, QPoint areaPoint) {
   // The pressed pixel of the shape stays under the mouse.
-  MoveOnPicture(dragged, PicturePoint(areaPoint) - grab_);
+  const QPoint topLeft = PicturePoint(areaPoint) - grab_;
+  if (dragGroup_.isEmpty() || dragged != dragShape_) {
+    MoveOnPicture(dragged, topLeft);
+  } else {
+    // Every selected outline moves by as much as the one under the mouse.
+    const QPoint by = topLeft - dragStart_;
+    for (const auto& [member, start] : dragGroup_) MoveOnPicture(member, start + by);
+  }
   ShowDragPlace(dragged);
 }
 
@@ -647,13 +794,24 @@ void TFormSec::CancelDrag() {
   if (!shape) return;
   dragShape_ = nullptr;
   MoveOnPicture(shape, dragStart_);
+  for (const auto& [member, start] : dragGroup_) MoveOnPicture(member, start);
+  dragGroup_.clear();
   host_.SetStatusPanel(3, QString());
   host_.SetStatusPanel(5, QString());
 }
 
 void TFormSec::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape && dragShape_) {
-    Guarded([this] { CancelDrag(); });
+  if (event->key() == Qt::Key_Escape) {
+    if (dragShape_)
+      Guarded([this] { CancelDrag(); });
+    else if (band_->isVisible())
+      band_->hide();
+    else
+      Guarded([this] { ClearSelection(); });
+    return;
+  }
+  if (event->matches(QKeySequence::SelectAll)) {
+    if (!dragShape_) Guarded([this] { SelectAll(); });
     return;
   }
   int dx = 0, dy = 0;
@@ -666,6 +824,13 @@ void TFormSec::keyPressEvent(QKeyEvent* event) {
   }
   if (dragShape_) return;  // the mouse has the element
   const int count = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
+  if (selection_.size() >= 2) {
+    // A run of key presses on the same selection is one undo step.
+    QStringList names;
+    for (const Element& e : selection_) names << ShapeName(e);
+    Guarded([&] { MoveSelection(QPoint(dx, dy) * count, "keys " + names.join(' ')); });
+    return;
+  }
   Guarded([&] { Editor().StepByKeys(dx, dy, count); });
 }
 
@@ -740,6 +905,19 @@ void TFormSec::ItemEndDrag(TShape* shape) {
   const bool moved = place.topLeft() != dragStart_;
   if (moved) cycleArmed_ = false;  // the spot of the next click holds other outlines now
   Element element = ElementOfShape(shape->objectName());
+  if (!dragGroup_.isEmpty()) {
+    dragGroup_.clear();
+    host_.SetStatusPanel(3, QString());
+    host_.SetStatusPanel(5, QString());
+    if (moved) {
+      MoveSelection(place.topLeft() - dragStart_, QString());
+    } else {
+      // A click without Ctrl on one of several selects that one alone.
+      SetSelection({element}, element);
+      Editor().ShowInNavigator(element);
+    }
+    return;
+  }
   // The marker stands for the LCD entry chosen in the navigator; without
   // one there is no entry to write.
   if (element.kind == ElementKind::LcdText) element.number = Editor().Entry(ElementKind::LcdText);
@@ -807,6 +985,10 @@ bool TFormSec::PictureMouseEvent(QMouseEvent* event) {
       HoverAt(inArea, nullptr);
       const LcdMarker* marker = overlay_->MarkerAt(PicturePoint(inArea));
       Image1->setToolTip(marker ? MarkerHint(*marker) : QString());
+      if (band_->isVisible()) {
+        Guarded([&] { DragBand(inArea); });
+        return true;
+      }
       if (!dragShape_) return false;
       const QPoint global = event->globalPosition().toPoint();
       Guarded([this, global] { DragOverAt(global); });
@@ -816,7 +998,12 @@ bool TFormSec::PictureMouseEvent(QMouseEvent* event) {
       if (event->button() != Qt::LeftButton) return false;
       if (CyclePress(inArea)) return true;
       const LcdMarker* marker = overlay_->MarkerAt(PicturePoint(inArea));
-      if (!marker) return false;
+      if (!marker) {
+        // The bare picture: a rubber band, or with a click alone no selection.
+        if (!dragShape_)
+          Guarded([&] { BeginBand(inArea, event->modifiers() & Qt::ControlModifier); });
+        return true;
+      }
       ArmCycle(inArea);
       const int entry = marker->entries.front();
       bool chosen = false;
@@ -835,6 +1022,10 @@ bool TFormSec::PictureMouseEvent(QMouseEvent* event) {
       if (event->button() != Qt::LeftButton) return false;
       if (cyclePress_) {
         cyclePress_ = false;
+        return true;
+      }
+      if (band_->isVisible()) {
+        Guarded([&] { EndBand(inArea); });
         return true;
       }
       TShape* shape = dragShape_;

@@ -21,6 +21,7 @@ class QAction;
 class QMenu;
 class QMouseEvent;
 class QPushButton;
+class QRubberBand;
 class QScrollArea;
 class TShape;
 
@@ -128,6 +129,24 @@ class TFormSec : public QWidget {
   QAction* SendToBack1 = nullptr;
   QAction* BringToFront1 = nullptr;
 
+  // --- several outlines at once -----------------------------------------
+  // The selected items and LEDs; the primary one, the element being edited
+  // (MaskEditor::Selected), is among them. The LCD text marker is never part
+  // of it: while the marker is the selected element, the list is empty. With
+  // two or more, each selected outline shows a second frame, and a drag or
+  // an arrow key moves them all.
+  const QList<Element>& Selection() const { return selection_; }
+  // Ctrl+click: `element` joins the selection as its primary, or leaves it.
+  void ToggleSelected(const Element& element);
+  // "Select All": every item and LED outline; the primary stays when it is
+  // one of them, else item 1 becomes it.
+  void SelectAll();
+  // Nothing is selected any more (Escape, a click on the bare picture).
+  void ClearSelection();
+  // The selection becomes `elements` (items and LEDs) with `primary` among
+  // them; the navigator and status panel 1 follow a new primary.
+  void SetSelection(const QList<Element>& elements, const Element& primary);
+
   // The outline of the element being edited (kept by the mask editor), or
   // nullptr.
   TShape* SelectedShape() const;
@@ -167,6 +186,18 @@ class TFormSec : public QWidget {
   void RememberPlacesAt1x(int newZoom);
   void RestorePlacesAt1x();
   void CancelDrag();
+  // The selection held in step with the primary: a primary outside it
+  // (chosen in the navigator, clicked alone) is selected alone.
+  void KeepSelectionWithPrimary();
+  // Every outline's second frame, from the selection.
+  void ShowSelectionFrames();
+  // Moves every selected element by `by` picture pixels, one undo step
+  // "Move N elements"; steps with the same non-empty `mergeKey` merge.
+  void MoveSelection(QPoint by, const QString& mergeKey);
+  // The rubber band on the bare picture (points in picture-area pixels).
+  void BeginBand(QPoint at, bool adding);
+  void DragBand(QPoint to);
+  void EndBand(QPoint at);
   // The outline of `element` placed from the mask; the marker for the LCD
   // position it carries.
   void PlaceShape(const Element& element);
@@ -230,4 +261,10 @@ class TFormSec : public QWidget {
   TShape* dragShape_ = nullptr;
   QPoint grab_;
   QPoint dragStart_;
+  // With several selected: every selected outline and where it stood.
+  QList<QPair<TShape*, QPoint>> dragGroup_;
+  QList<Element> selection_;
+  QRubberBand* band_ = nullptr;
+  QPoint bandOrigin_;
+  bool bandAdds_ = false;
 };

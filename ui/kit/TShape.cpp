@@ -61,12 +61,22 @@ void TShape::SetPenWidth(int width) {
   update();
 }
 
+void TShape::SetSelectionFrame(bool shown) {
+  if (selectionFrame_ == shown) return;
+  selectionFrame_ = shown;
+  update();
+}
+
 void TShape::paintEvent(QPaintEvent* event) {
   if (width() <= 0 || height() <= 0) return;
   QPainter painter(this);
+  PaintOutline(painter, event->rect());
+  if (selectionFrame_) PaintSelectionFrame(painter, event->rect());
+}
+
+void TShape::PaintOutline(QPainter& painter, const QRect& exposed) {
   // Whole pixels filled, never a stroked line: a line cut by the clip of a
   // partly hidden shape loses its end pixels.
-  const QRect exposed = event->rect();
   const int pen = penWidth_;
   const QRect inside = rect().adjusted(pen, pen, -pen, -pen);
   if (brushStyle_ == BrushStyle::Solid && !inside.isEmpty())
@@ -111,6 +121,31 @@ void TShape::paintEvent(QPaintEvent* event) {
                        penColor_);
     }
   }
+}
+
+void TShape::PaintSelectionFrame(QPainter& painter, const QRect& exposed) const {
+  // Dashes of twice the pen's width, black and white by turns along each
+  // edge, one pen width inside the outline.
+  const int pen = penWidth_;
+  const QRect frame = rect().adjusted(pen, pen, -pen, -pen);
+  if (frame.isEmpty()) return;
+  const int dash = 2 * pen;
+  const auto dashes = [&](const QRect& edge, bool across) {
+    const int from = across ? edge.left() : edge.top();
+    const int to = across ? edge.right() : edge.bottom();
+    for (int at = from; at <= to; at += dash) {
+      const int length = std::min(dash, to - at + 1);
+      const QRect part = across ? QRect(at, edge.top(), length, edge.height())
+                                : QRect(edge.left(), at, edge.width(), length);
+      painter.fillRect(part & exposed, ((at - from) / dash) % 2 ? Qt::white : Qt::black);
+    }
+  };
+  const int w = std::min(pen, frame.width());
+  const int h = std::min(pen, frame.height());
+  dashes({frame.left(), frame.top(), frame.width(), h}, true);
+  dashes({frame.left(), frame.bottom() - h + 1, frame.width(), h}, true);
+  dashes({frame.left(), frame.top(), w, frame.height()}, false);
+  dashes({frame.right() - w + 1, frame.top(), w, frame.height()}, false);
 }
 
 void TShape::mousePressEvent(QMouseEvent* event) {

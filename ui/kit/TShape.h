@@ -9,6 +9,7 @@
 #include <functional>
 
 class QMouseEvent;
+class QPainter;
 
 class TShape : public QWidget {
  public:
@@ -28,6 +29,12 @@ class TShape : public QWidget {
   // The outline's width in screen pixels, inside the shape's rectangle.
   int PenWidth() const { return penWidth_; }
   void SetPenWidth(int width);
+
+  // One of several selected outlines: a second frame just inside the
+  // outline, in black and white dashes, so it reads on light and dark
+  // pictures alike.
+  bool SelectionFrame() const { return selectionFrame_; }
+  void SetSelectionFrame(bool shown);
 
   // The hint is the element's name; it shows as a tooltip only while
   // ShowHint is on.
@@ -55,12 +62,15 @@ class TShape : public QWidget {
 
  private:
   void UpdateToolTip();
+  void PaintOutline(QPainter& painter, const QRect& exposed);
+  void PaintSelectionFrame(QPainter& painter, const QRect& exposed) const;
 
   QColor penColor_{Qt::white};
   PenStyle penStyle_ = PenStyle::Solid;
   QColor brushColor_{Qt::white};
   BrushStyle brushStyle_ = BrushStyle::Clear;
   int penWidth_ = 1;
+  bool selectionFrame_ = false;
   QString hint_;
   bool showHint_ = true;
   bool highlighted_ = false;
