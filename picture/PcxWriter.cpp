@@ -22,8 +22,12 @@ std::uint8_t* EncodeLine(std::uint8_t* out, const std::uint8_t* line, std::size_
     const std::uint8_t value = line[at];
     std::size_t run = 1;
     while (at + run < length && run < 63 && line[at + run] == value) ++run;
-    if (run > 1 || value >= 0xC0) *out++ = static_cast<std::uint8_t>(0xC0 | run);
-    *out++ = value;
+    // Without a branch on the count byte, which noisy pictures mispredict:
+    // the value goes over it when it is not needed.
+    const bool counted = run > 1 || value >= 0xC0;
+    out[0] = static_cast<std::uint8_t>(0xC0 | run);
+    out[counted] = value;
+    out += 1 + counted;
     at += run;
   }
   return out;
