@@ -15,7 +15,8 @@
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
-// A comparison or a check that ran and found something: diff's masks differ.
+// A comparison or a check that ran and found something: diff's masks differ,
+// check-mask's problems.
 inline constexpr int kExitFound = 3;
 
 // A switch a command takes, e.g. {"--force", "save even over ..."}.

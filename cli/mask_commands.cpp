@@ -7,6 +7,7 @@
 #include "cli/command.h"
 #include "mask/MaskCheck.h"
 #include "mask/lcdinout.h"
+#include "mask/masktext.h"
 #include "platform/fileio.h"
 #include "platform/messagesink.h"
 
@@ -70,29 +71,87 @@ int RestoreGp2(const CliArguments& args) {
   return kExitOk;
 }
 
-void Dump(CockpitMask& mask) {
-  std::string text;
-  ForEachMaskValue(mask, [&](const MaskValue& v) {
-    text += v.name;
-    text += ' ';
-    text += std::to_string(*v.value);
-    text += '\n';
-  });
-  std::cout << text;
-}
-
 int DumpGp2(const CliArguments& args) {
   CockpitMask mask;
   if (!Import(args[0], mask)) return kExitFailure;
-  Dump(mask);
+  std::cout << MaskText(mask, args.Has("--comments"));
   return kExitOk;
 }
 
 int DumpLcd(const CliArguments& args) {
   CockpitMask mask;
   if (!Load(args[0], mask)) return kExitFailure;
-  Dump(mask);
+  std::cout << MaskText(mask, args.Has("--comments"));
   return kExitOk;
+}
+
+// The values of a mask text, or false after the failure line.
+bool ReadText(const std::string& file, MaskTextValues& values, bool everyName) {
+  try {
+    values = ReadMaskTextFile(file);
+    if (everyName) values.RequireEveryName();
+    return true;
+  } catch (const EInOutError& e) {
+    FailOn(file, e.what());
+  } catch (const EMaskTextError& e) {
+    FailOn(file, e.what());
+  }
+  return false;
+}
+
+int TextToLcd(const CliArguments& args) {
+  MaskTextValues values;
+  if (!ReadText(args[0], values, true) || !MaySaveMaskOver(args[1], args.Has("--force"))) return kExitFailure;
+  CockpitMask mask;
+  values.ApplyTo(mask);
+  return Result(Save(args[1], mask));
+}
+
+// GP2.EXE read as "Load Mask from GP2" reads it, or an LCD file.
+bool LoadBase(const std::string& file, CockpitMask& mask) {
+  return BeginsWithDosSignature(file) ? Import(file, mask) : Load(file, mask);
+}
+
+int ApplyText(const CliArguments& args) {
+  CockpitMask mask;
+  MaskTextValues values;
+  if (!LoadBase(args[0], mask) || !ReadText(args[1], values, false) ||
+      !MaySaveMaskOver(args[2], args.Has("--force")))
+    return kExitFailure;
+  values.ApplyTo(mask);
+  return Result(Save(args[2], mask));
+}
+
+// A mask from GP2.EXE, an LCD file or a whole text dump, told apart by content.
+bool LoadAny(const std::string& file, CockpitMask& mask) {
+  MaskFileKind kind;
+  try {
+    kind = KindOfMaskFile(file);
+  } catch (const EInOutError& e) {
+    FailOn(file, e.what());
+    return false;
+  }
+  switch (kind) {
+    case MaskFileKind::Gp2Exe: return Import(file, mask);
+    case MaskFileKind::LcdFile: return Load(file, mask);
+    case MaskFileKind::Text: break;
+  }
+  MaskTextValues values;
+  if (!ReadText(file, values, true)) return false;
+  values.ApplyTo(mask);
+  return true;
+}
+
+int Diff(const CliArguments& args) {
+  CockpitMask a, b;
+  if (!LoadAny(args[0], a) || !LoadAny(args[1], b)) return kExitFailure;
+  const bool all = args.Has("--all");
+  if (args.Has("--unified")) {
+    std::cout << UnifiedMaskDiff(a, b, args[0], args[1], all);
+  } else {
+    for (const std::string& line : MaskDifferences(a, b, all)) std::cout << line << '\n';
+  }
+  return a == b ? kExitOk : kExitFound;
 }
 
 const CliOption kForce{"--force", "save even over a file that begins with MZ, as GP2.EXE does"};
@@ -116,11 +175,26 @@ const CliCommandRegistrar vlxImport({"vlx-import", {{"IN.VLX", kVlx}, {"BASE.LCD
                                      "Take the 29 LED places of a VLX file into BASE.LCD, save as OUT.LCD (kept,\n"
                                      "      as for import-gp2, when it begins with MZ unless --force is given).",
                                      VlxImport, {kForce}});
+const CliOption kComments{"--comments", "put each element's name as a # line before its values"};
 const CliCommandRegistrar dumpGp2({"dump-gp2", {{"GP2.EXE", kExe}},
                                    "Print the cockpit mask of GP2.EXE, one value a line in mask order.",
-                                   DumpGp2});
+                                   DumpGp2, {kComments}});
 const CliCommandRegistrar dumpLcd({"dump-lcd", {{"IN.LCD", kLcd}},
                                    "Print the cockpit mask of an LCD file, one value a line in mask order.",
-                                   DumpLcd});
+                                   DumpLcd, {kComments}});
+const CliCommandRegistrar textToLcd({"text-to-lcd", {{"IN.TXT", {"txt"}}, {"OUT.LCD", kLcd}},
+                                     "Save the mask that a text in dump-lcd's form gives as an LCD file. Every\n"
+                                     "      value must be named once; blank lines and # lines are skipped.",
+                                     TextToLcd, {kForce}});
+const CliCommandRegistrar applyText({"apply-text", {{"BASE", {"lcd", "exe"}}, {"IN.TXT", {"txt"}}, {"OUT.LCD", kLcd}},
+                                     "Lay the values that a text names over the mask of BASE (an LCD file or\n"
+                                     "      GP2.EXE) and save the result as OUT.LCD.",
+                                     ApplyText, {kForce}});
+const CliCommandRegistrar diff({"diff", {{"A", {"lcd", "exe", "txt"}}, {"B", {"lcd", "exe", "txt"}}},
+                                "Compare two masks (LCD files, GP2.EXE or text dumps), one line per element\n"
+                                "      that differs. Exit 0 when equal, 3 when they differ.",
+                                Diff,
+                                {{"--all", "list the fields that did not change too"},
+                                 {"--unified", "print the dump-lcd lines of both as a unified diff"}}});
 
 }  // namespace

@@ -545,7 +545,7 @@ std::string SlotName(const MaskSlot& slot) {
 
 void ForEachMaskValue(CockpitMask& mask, const std::function<void(const MaskValue&)>& visit) {
   WalkMask(mask, [&](std::int32_t& value, int width, std::uint32_t offset, const MaskSlot& slot) {
-    visit(MaskValue{&value, width, offset, SlotName(slot)});
+    visit(MaskValue{&value, width, offset, SlotName(slot), slot.table, slot.entry, slot.field});
   });
 }
 

@@ -80,6 +80,9 @@ struct MaskValue {
   int width;              // 1 byte or 2 (a 16-bit word)
   std::uint32_t offset;   // in GP2.EXE
   std::string name;       // "LcdShift", "LcdPos[1].X", "ItemSize[22].Height"
+  const char* table;      // "LcdShift", "LcdPos", "ItemSize"
+  int entry;              // from 1; 0 for the single LcdShift
+  const char* field;      // "X", "DY", "Height"; nullptr for one-value entries
 };
 // Walks all 969 values in mask order. The one place the order is written.
 void ForEachMaskValue(CockpitMask& mask, const std::function<void(const MaskValue&)>& visit);

@@ -51,6 +51,8 @@ class ByteFile {
   std::uint64_t Size() const;
   void Seek(std::uint64_t offset);
   void Read(void* buffer, std::size_t count);   // short read: code 100
+  // Up to `count` bytes; fewer only at the end of the file (0 there).
+  std::size_t ReadUpTo(void* buffer, std::size_t count);
   void Write(const void* buffer, std::size_t count);  // short write: code 101
   std::uint8_t ReadByte();
   std::uint16_t ReadWord();  // little-endian

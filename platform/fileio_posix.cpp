@@ -89,6 +89,21 @@ void ByteFile::Read(void* buffer, std::size_t count) {
   }
 }
 
+std::size_t ByteFile::ReadUpTo(void* buffer, std::size_t count) {
+  auto* out = static_cast<char*>(buffer);
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t got = ::read(fd_, out + done, count - done);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno();
+    }
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
+}
+
 void ByteFile::Write(const void* buffer, std::size_t count) {
   const auto* in = static_cast<const char*>(buffer);
   while (count > 0) {

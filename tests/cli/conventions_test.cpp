@@ -99,8 +99,8 @@ TEST(CliConventions, VersionAndTopLevelUsage) {
       {"--frobnicate", 2, "", "velmora-cli: unknown option '--frobnicate'\nUsage: "},
       {"frobnicate", 2, "", "velmora-cli: unknown command 'frobnicate'\nUsage: "},
       {"help frobnicate", 2, "", "velmora-cli: unknown command 'frobnicate'\nUsage: "},
-      {"dump-lcd", 2, "", "velmora-cli: dump-lcd: too few arguments\nUsage: velmora-cli dump-lcd IN.LCD\n"},
-      {"dump-lcd a b", 2, "", "velmora-cli: dump-lcd: too many arguments\nUsage: velmora-cli dump-lcd IN.LCD\n"},
+      {"restore-gp2", 2, "", "velmora-cli: restore-gp2: too few arguments\nUsage: velmora-cli restore-gp2 GP2.EXE\n"},
+      {"dump-lcd a b", 2, "", "velmora-cli: dump-lcd: too many arguments\nUsage: velmora-cli dump-lcd IN.LCD [--comments]\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
