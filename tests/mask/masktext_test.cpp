@@ -147,6 +147,27 @@ TEST(MaskText, AnEndlessLineIsReadInBoundedMemory) {
   EXPECT_EQ(fed, total);
 }
 
+TEST(MaskText, AMillionLinesAreRead) {
+  const CockpitMask mask = FilledMask(13);
+  std::string text;
+  for (int i = 0; i < 1000000; ++i) text += i % 2 ? "#\n" : "\n";
+  text += MaskText(mask);
+  const MaskTextValues values = ReadMaskText(text);
+  EXPECT_EQ(values.lines, 1000000 + kMaskValueCount);
+  CockpitMask read;
+  values.ApplyTo(read);
+  EXPECT_EQ(read, mask);
+  // A million value lines can only repeat a name: the second one stops it.
+  std::string repeated;
+  for (int i = 0; i < 1000000; ++i) repeated += "LcdShift 1\n";
+  try {
+    ReadMaskText(repeated);
+    ADD_FAILURE() << "read without complaint";
+  } catch (const EMaskTextError& e) {
+    EXPECT_EQ(e.Line, 2u);
+  }
+}
+
 TEST(MaskDifferences, OneLinePerElementNamedAsTheUserSeesIt) {
   const CockpitMask base = FilledMask(6);
   struct Case {
