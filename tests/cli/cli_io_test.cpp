@@ -60,6 +60,7 @@ class CliIo : public ::testing::Test {
     WriteBytes(gp2, Gp2Image(FilledMask(3)).bytes);
     ASSERT_TRUE(MaskFileSave(lcd, FilledMask(4)));
     WriteBytes(vlx, std::vector<std::uint8_t>(600, 1));
+    WriteBytes(txt, {'L', 'c', 'd', 'S', 'h', 'i', 'f', 't', ' ', '1', '\n'});
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   }
 
@@ -67,6 +68,7 @@ class CliIo : public ::testing::Test {
   const std::string gp2 = dir.file("GP2.EXE");
   const std::string lcd = dir.file("a.lcd");
   const std::string vlx = dir.file("a.vlx");
+  const std::string txt = dir.file("a.txt");
   const std::string pcx = std::string(VELMORA_FIXTURES) + "/pcx/cockpit640.pcx";
   const std::string fifo = dir.file("fifo");
 };
@@ -89,6 +91,12 @@ TEST_F(CliIo, InputsThatAreNotFilesFailAtOnce) {
       {"vlx-import", vlx, input, dir.file("out.lcd")},
       {"restore-gp2", input},
       {"restore-gp2", gp2},  // its backup GP2.EXE.bak is the thing that is not a file
+      {"text-to-lcd", input, dir.file("out.lcd")},
+      {"apply-text", input, txt, dir.file("out.lcd")},
+      {"apply-text", lcd, input, dir.file("out.lcd")},
+      {"diff", input, lcd},
+      {"diff", gp2, input},
+      {"check-mask", input},
   };
   for (const std::string& notAFile : {fifo, std::string("/dev/zero"), dir.path().string()}) {
     std::filesystem::remove(gp2 + ".bak");
@@ -111,7 +119,8 @@ TEST_F(CliIo, InputsThatAreNotFilesFailAtOnce) {
 // a pipe whose reader has gone, is a failure with a message.
 TEST_F(CliIo, OutputThatCannotBeWrittenFails) {
   const std::vector<std::vector<std::string>> commands = {
-      {"dump-gp2", gp2}, {"dump-lcd", lcd}, {"pcx-info", pcx}, {"export-gp2", lcd, gp2}, {"--help"}};
+      {"dump-gp2", gp2}, {"dump-lcd", lcd}, {"pcx-info", pcx}, {"export-gp2", lcd, gp2}, {"--help"},
+      {"diff", "--unified", lcd, gp2}, {"dump-lcd", "--comments", lcd}};
   for (const auto& args : commands) {
     const int full = ::open("/dev/full", O_WRONLY);
     ASSERT_GE(full, 0);
