@@ -281,8 +281,11 @@ int RemoveTemporary(const std::string& name) {
 // pass.
 bool RemovalImpossible(int err) { return err == EACCES || err == EPERM || err == EROFS; }
 
+// "velmora-cli: NAME: this temporary file could not be removed: REASON",
+// in the form of the program's other lines on standard error.
 void TellTemporaryLeft(const std::string& name, int err) {
-  std::fprintf(stderr, "%s: this temporary file could not be removed: %s\n", name.c_str(), std::strerror(err));
+  std::fprintf(stderr, "%s: %s: this temporary file could not be removed: %s\n", program_invocation_short_name,
+               name.c_str(), std::strerror(err));
 }
 
 // A save that succeeded except that its temporary stays: it is reported as
@@ -291,10 +294,10 @@ void TellTemporaryLeft(const std::string& name, int err) {
 void RemoveTemporaryOrFail(const std::string& name) {
   const int err = RemoveTemporary(name);
   if (err == 0) return;
-  TellTemporaryLeft(name, err);
   if (!RemovalImpossible(err))
     throw EInOutError(IoErrorFromErrno(err),
                       name + ": this temporary file could not be removed: " + IoErrorText(IoErrorFromErrno(err)));
+  TellTemporaryLeft(name, err);
 }
 
 // Makes a locked temporary in `folder` with `mode`, to which the umask and

@@ -313,7 +313,7 @@ TEST(WriterTemporaries, ATemporaryLeftBehindIsNeverASilentSuccess) {
     int error;
     bool everyTry;
     bool succeeds;
-    bool told;  // on standard error, with a temporary left
+    bool told;  // a temporary is left, and named on standard error or in the failure
   };
   const Fault faults[] = {
       {"the first unlink fails", EIO, false, true, false},
@@ -331,12 +331,14 @@ TEST(WriterTemporaries, ATemporaryLeftBehindIsNeverASilentSuccess) {
       });
       testing::internal::CaptureStderr();
       int code = 0;
+      std::string told;
       try {
         way.run(dir);
       } catch (const EInOutError& e) {
         code = e.ErrorCode;
+        told = e.what();  // the failure itself says what is left
       }
-      const std::string told = testing::internal::GetCapturedStderr();
+      told += testing::internal::GetCapturedStderr();
       SetWriteFaultHook(nullptr);
       EXPECT_EQ(code, fault.succeeds ? 0 : IoErrorFromErrno(fault.error));
       EXPECT_TRUE(fault.succeeds ? way.done(dir) : way.untouched(dir));
@@ -350,6 +352,9 @@ TEST(WriterTemporaries, ATemporaryLeftBehindIsNeverASilentSuccess) {
       }
       if (!fault.told) {
         EXPECT_EQ(told, "");
+      } else if (fault.succeeds && !left.empty()) {  // said on standard error, as the program's other lines
+        EXPECT_EQ(told.rfind(std::string(program_invocation_short_name) + ": " + dir.file(left.front()), 0), 0u)
+            << told;
       }
     }
   }
