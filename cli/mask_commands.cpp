@@ -109,7 +109,13 @@ int TextToLcd(const CliArguments& args) {
 
 // GP2.EXE read as "Load Mask from GP2" reads it, or an LCD file.
 bool LoadBase(const std::string& file, CockpitMask& mask) {
-  return BeginsWithDosSignature(file) ? Import(file, mask) : Load(file, mask);
+  MaskFileKind kind;
+  try {
+    kind = KindOfMaskFile(file);
+  } catch (const EInOutError&) {
+    kind = MaskFileKind::LcdFile;  // the load says what is wrong, in its own words
+  }
+  return kind == MaskFileKind::Gp2Exe ? Import(file, mask) : Load(file, mask);
 }
 
 int ApplyText(const CliArguments& args) {

@@ -245,8 +245,10 @@ MaskFileKind KindOfMaskFile(const std::string& path) {
   char start[2] = {};
   if (size >= 2) file.Read(start, 2);
   file.Close();
-  if ((start[0] == 'M' && start[1] == 'Z') || (start[0] == 'Z' && start[1] == 'M')) return MaskFileKind::Gp2Exe;
+  // The size first: an LCD file's first two values may well be 77 and 90,
+  // "MZ", while GP2.EXE is far larger than any LCD file.
   if (size == kLcdFileSize) return MaskFileKind::LcdFile;
+  if ((start[0] == 'M' && start[1] == 'Z') || (start[0] == 'Z' && start[1] == 'M')) return MaskFileKind::Gp2Exe;
   return MaskFileKind::Text;
 }
 

@@ -61,9 +61,10 @@ MaskTextValues ReadMaskText(const std::string& text);
 // The same from a file; failures of the file throw EInOutError.
 MaskTextValues ReadMaskTextFile(const std::string& path);
 
-// What a file that may hold a mask is, told apart by its content: "MZ" at
-// the start is GP2.EXE, a file of an LCD file's size is an LCD file, and
-// anything else is taken for text. Throws EInOutError when it cannot be read.
+// What a file that may hold a mask is, told apart by its content: a file of
+// an LCD file's size is an LCD file (also when its first values read "MZ"),
+// else "MZ" at the start is GP2.EXE, and anything else is taken for text.
+// Throws EInOutError when it cannot be read.
 enum class MaskFileKind { Gp2Exe, LcdFile, Text };
 MaskFileKind KindOfMaskFile(const std::string& path);
 

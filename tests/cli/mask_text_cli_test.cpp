@@ -217,6 +217,24 @@ TEST_F(MaskTextCli, DiffComparesAnyTwoKindsOfInput) {
   EXPECT_NE(all.out.find(withX), std::string::npos) << withX;
 }
 
+// LcdShift 77 and LcdPos[1].X 90 make an LCD file begin with "MZ"; its
+// size still tells it from GP2.EXE.
+TEST_F(MaskTextCli, AnLcdFileThatBeginsWithMzIsStillAnLcdFile) {
+  CockpitMask mask = FilledMask(14);
+  mask.LcdShift = 'M';
+  mask.LcdPos[1].X = 'Z';
+  SaveLcd("mz.lcd", mask);
+  ASSERT_EQ(ReadBytes(dir.file("mz.lcd"))[0], 'M');
+  WriteText(dir.file("mz.txt"), Cli("dump-lcd " + Q("mz.lcd")).out);
+  const CliRun same = Cli("diff " + Q("mz.lcd") + " " + Q("mz.txt"));
+  EXPECT_EQ(same.status, 0) << same.err;
+  WriteText(dir.file("part.txt"), "LedPos[1].X 5\n");
+  const CliRun applied = Cli("apply-text " + Q("mz.lcd") + " " + Q("part.txt") + " " + Q("out.lcd"));
+  ASSERT_EQ(applied.status, 0) << applied.err;
+  EXPECT_EQ(Cli("diff " + Q("mz.lcd") + " " + Q("out.lcd")).out,
+            "LED 1 Aid 1 LED: X " + std::to_string(mask.LedPos[1].X) + " \u2192 5\n");
+}
+
 // --unified gives what diff -u gives for the two dumps, past its header.
 TEST_F(MaskTextCli, UnifiedDiffMatchesDiffU) {
   if (std::system("diff --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no diff(1) to compare with";
