@@ -121,10 +121,10 @@ void TMainForm::createActions() {
   AboutVelmora1 = createAction("AboutVelmora1", "&About Velmora", &TMainForm::AboutVelmora1Click);
 
   // The captions name the step: "Undo Move Aid 1 LED".
-  Undo1 = Editor().UndoStack()->createUndoAction(this, "&Undo");
+  Undo1 = Editor().CreateUndoAction(this, "&Undo");
   Undo1->setObjectName("Undo1");
   Undo1->setShortcut(QKeySequence::Undo);
-  Redo1 = Editor().UndoStack()->createRedoAction(this, "&Redo");
+  Redo1 = Editor().CreateRedoAction(this, "&Redo");
   Redo1->setObjectName("Redo1");
   Redo1->setShortcuts({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")});
 

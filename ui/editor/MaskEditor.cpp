@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/editor/MaskEditor.h"
 
+#include <QAction>
 #include <QUndoCommand>
 
 #include "mask/SharedFields.h"
@@ -240,6 +241,35 @@ void MaskEditor::Record(const QString& text, const CockpitMask& before, const El
   pushing_ = false;
 }
 
+QAction* MaskEditor::CreateUndoAction(QObject* parent, const QString& prefix) {
+  return CreateHistoryAction(parent, prefix, false);
+}
+
+QAction* MaskEditor::CreateRedoAction(QObject* parent, const QString& prefix) {
+  return CreateHistoryAction(parent, prefix, true);
+}
+
+QAction* MaskEditor::CreateHistoryAction(QObject* parent, const QString& prefix, bool redo) {
+  auto* action = new QAction(prefix, parent);
+  const auto update = [this, action, prefix, redo] {
+    const QString step = redo ? undoStack_.redoText() : undoStack_.undoText();
+    action->setText(step.isEmpty() ? prefix : prefix + " " + step);
+    action->setEnabled(!outlineHeld_ && (redo ? undoStack_.canRedo() : undoStack_.canUndo()));
+  };
+  // The stack tells every push, merge, undo, redo and clearing by its index.
+  connect(&undoStack_, &QUndoStack::indexChanged, action, update);
+  connect(this, &MaskEditor::OutlineHeldChanged, action, update);
+  connect(action, &QAction::triggered, &undoStack_, redo ? &QUndoStack::redo : &QUndoStack::undo);
+  update();
+  return action;
+}
+
+void MaskEditor::HoldOutline(bool held) {
+  if (held == outlineHeld_) return;
+  outlineHeld_ = held;
+  emit OutlineHeldChanged(held);
+}
+
 void MaskEditor::MarkClean() {
   undoStack_.setClean();
 }
@@ -248,6 +278,7 @@ bool MaskEditor::IsModified() const { return !undoStack_.isClean(); }
 
 void MaskEditor::Reset() {
   undoStack_.clear();
+  HoldOutline(false);
   selected_ = {};
   shown_ = {};
 }

@@ -16,6 +16,7 @@
 #include <array>
 #include <functional>
 
+class QAction;
 struct CockpitMask;
 
 // The kind of an element. The values are the navigator's radio items.
@@ -98,6 +99,14 @@ class MaskEditor : public QObject {
   // mask as after an undo, and a load marks it clean. Returns the
   // transfer's result.
   bool ReplaceWholeMask(const QString& text, Transfer kind, const std::function<bool()>& transfer);
+  // The Undo and Redo commands, named after their step ("&Undo Move Aid 1
+  // LED"), and disabled while the mouse holds an outline: an undo then
+  // would move the held outline, and its drop would throw the redo away.
+  QAction* CreateUndoAction(QObject* parent, const QString& prefix);
+  QAction* CreateRedoAction(QObject* parent, const QString& prefix);
+  // A press on an outline holds it until its drop or cancel.
+  void HoldOutline(bool held);
+  bool OutlineHeld() const { return outlineHeld_; }
   // The mask now matches what was loaded, saved or exported.
   void MarkClean();
   bool IsModified() const;
@@ -116,6 +125,7 @@ class MaskEditor : public QObject {
   // a whole-mask transfer has replaced the mask (no focus).
   void MaskRestored(Element focus);
   void ModifiedChanged(bool modified);
+  void OutlineHeldChanged(bool held);
 
  private:
   friend class MaskChange;
@@ -127,11 +137,14 @@ class MaskEditor : public QObject {
   void Record(const QString& text, const CockpitMask& before, const Element& focus,
               const QString& mergeKey);
 
+  QAction* CreateHistoryAction(QObject* parent, const QString& prefix, bool redo);
+
   Element selected_;
   Element shown_;  // the element the navigator showed last
   std::array<int, 3> entries_{};
   QUndoStack undoStack_;
   bool pushing_ = false;
+  bool outlineHeld_ = false;
   // Counts what comes between two steps and keeps them apart: undos, redos
   // and the navigator showing another element.
   int interruptions_ = 0;

@@ -714,6 +714,7 @@ void TFormSec::ShapeMouseDown(TShape* shape, QMouseEvent* event) {
 void TFormSec::BeginDrag(TShape* shape, QPoint grab) {
   Guarded([this, shape, grab] {
     dragShape_ = shape;
+    Editor().HoldOutline(true);
     grab_ = grab;
     dragStart_ = PicturePlace(shape).topLeft();
     dragGroup_.clear();
@@ -793,6 +794,7 @@ void TFormSec::CancelDrag() {
   TShape* shape = dragShape_;
   if (!shape) return;
   dragShape_ = nullptr;
+  Editor().HoldOutline(false);
   MoveOnPicture(shape, dragStart_);
   for (const auto& [member, start] : dragGroup_) MoveOnPicture(member, start);
   dragGroup_.clear();
@@ -899,6 +901,7 @@ void TFormSec::ItemStartDrag(TShape* shape) {
 }
 
 void TFormSec::ItemEndDrag(TShape* shape) {
+  Editor().HoldOutline(false);
   // A press and release that left the shape where it stood writes nothing:
   // a click selects, it never moves an element.
   const QRect place = PicturePlace(shape);

@@ -104,6 +104,46 @@ TEST_F(EditingTest, UndoAndRedoADrag) {
   EXPECT_EQ(Nav()->EditNewY->text(), QString::number(dropped.Y));
 }
 
+// While the mouse holds an outline neither Undo nor Redo runs, from the
+// menu or the keys; the drop or Escape gives them back.
+TEST_F(EditingTest, NoUndoOrRedoWhileAnOutlineIsHeld) {
+  Drag(S("vlxled3"), {1, 1}, {10, 10});
+  Drag(S("vlxled4"), {1, 1}, {10, 10});
+  Key(Qt::Key_Z);  // LED 4 back: a redo is there too
+  const CockpitMask before = Mask();
+  ASSERT_TRUE(main.Undo1->isEnabled());
+  ASSERT_TRUE(main.Redo1->isEnabled());
+
+  TShape* led = S("vlxled1");
+  const QPoint from = led->mapTo(&main, QPoint(2, 2));
+  QTest::mousePress(Window(), Qt::LeftButton, {}, from);
+  QTest::mouseMove(Window(), from + QPoint(15, 8));
+  const QPoint held = led->pos();
+  EXPECT_FALSE(main.Undo1->isEnabled());
+  EXPECT_FALSE(main.Redo1->isEnabled());
+  Key(Qt::Key_Z);
+  Key(Qt::Key_Y);
+  Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  main.Undo1->trigger();
+  EXPECT_EQ(Mask(), before);
+  EXPECT_EQ(led->pos(), held);
+  QTest::mouseRelease(Window(), Qt::LeftButton, {}, from + QPoint(15, 8));
+  EXPECT_EQ(Mask().LedPos[1], (MaskPoint{before.LedPos[1].X + 15, before.LedPos[1].Y + 8}));
+  EXPECT_EQ(main.Undo1->text(), "&Undo Move Aid 1 LED");
+  Key(Qt::Key_Z);
+  EXPECT_EQ(Mask(), before);
+
+  // Escape ends the hold as a drop does.
+  QTest::mousePress(Window(), Qt::LeftButton, {}, from);
+  QTest::mouseMove(Window(), from + QPoint(5, 5));
+  ASSERT_FALSE(main.Undo1->isEnabled());
+  QTest::keyClick(Sec(), Qt::Key_Escape);
+  EXPECT_TRUE(main.Undo1->isEnabled());
+  EXPECT_TRUE(main.Redo1->isEnabled());
+  QTest::mouseRelease(Window(), Qt::LeftButton, {}, from + QPoint(5, 5));
+  EXPECT_EQ(Mask(), before);
+}
+
 TEST_F(EditingTest, ARunOfStepsIsOneUndoStepAndASizeStepIsItsOwn) {
   Nav()->SetRadioGroup1ItemIndex(2);
   Nav()->RadioGroup1Click();
