@@ -38,23 +38,51 @@ std::string UsageLine(const CliCommand& c) {
   return line;
 }
 
+// A summary as one paragraph, the line breaks written into it undone, cut
+// into lines of at most 79 columns that start with `indent` spaces.
+std::string Wrapped(const std::string& text, std::size_t indent) {
+  std::string words;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] != '\n') {
+      words += text[at];
+      continue;
+    }
+    while (at + 1 < text.size() && text[at + 1] == ' ') ++at;
+    words += ' ';
+  }
+  const std::string margin(indent, ' ');
+  std::string out, line;
+  std::size_t start = 0;
+  while (start < words.size()) {
+    std::size_t end = words.find(' ', start);
+    if (end == std::string::npos) end = words.size();
+    const std::string word = words.substr(start, end - start);
+    if (!line.empty() && margin.size() + line.size() + 1 + word.size() > 79) {
+      out += margin + line + '\n';
+      line.clear();
+    }
+    if (!word.empty()) line += (line.empty() ? "" : " ") + word;
+    start = end + 1;
+  }
+  if (!line.empty()) out += margin + line + '\n';
+  return out;
+}
+
 void PrintUsage(std::ostream& out) {
   out << "Usage: velmora-cli COMMAND [ARGUMENTS]\n"
          "       velmora-cli COMMAND --help\n\n"
          "Batch tool for GP2 cockpit masks, options and pictures.\n\nCommands:\n";
-  for (const CliCommand& c : SortedCommands()) out << "  " << UsageLine(c) << "\n      " << c.summary << '\n';
+  for (const CliCommand& c : SortedCommands()) out << "  " << UsageLine(c) << '\n' << Wrapped(c.summary, 6);
   out << "\nOptions:\n"
-         "  -h, --help     list the commands; after a command, its own usage\n"
-         "  -V, --version  print the version\n"
+         "  -h, --help         list the commands; after a command, its own usage\n"
+         "  -V, --version      print the version\n"
          "  --bash-completion  print the bash completion script\n"
          "\nExit status: 0 success, 1 failure (reason on standard error), 2 usage error,\n"
-         "3 found: diff's masks differ, check-mask's problems, export-gp2 --strict refused.\n";
+         "3 found: diff's masks differ, check-mask's problems, export-gp2 --strict\nrefused.\n";
 }
 
 void PrintCommandHelp(const CliCommand& c, std::ostream& out) {
-  std::string summary = c.summary;
-  for (std::size_t at; (at = summary.find("\n      ")) != std::string::npos;) summary.replace(at, 7, "\n  ");
-  out << "Usage: velmora-cli " << UsageLine(c) << "\n\n  " << summary << "\n\nOptions:\n";
+  out << "Usage: velmora-cli " << UsageLine(c) << "\n\n" << Wrapped(c.summary, 2) << "\nOptions:\n";
   std::size_t width = 10;  // "-h, --help"
   for (const CliOption& o : c.options) width = std::max(width, o.name.size());
   auto option = [&](const std::string& name, const std::string& help) {
@@ -62,7 +90,7 @@ void PrintCommandHelp(const CliCommand& c, std::ostream& out) {
   };
   for (const CliOption& o : c.options) option(o.name, o.help);
   option("-h, --help", "show this help");
-  option("--", "end of options: the names after it are files even when they begin with -");
+  option("--", "end of options: the rest are files, even names that begin with -");
 }
 
 // The usage error of one command: what was wrong, its usage line, a hint.

@@ -32,6 +32,8 @@ TEST(CliConventions, EveryCommandTakesHelpAndRefusesUnknownOptions) {
   TempDir dir;
   const std::vector<std::string> commands = ListedCommands(dir);
   ASSERT_GE(commands.size(), 11u);
+  std::istringstream usage(RunCli("--help", dir).out);
+  for (std::string line; std::getline(usage, line);) EXPECT_LE(line.size(), 79u) << line;
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());
   for (const std::string& name : commands) {
@@ -43,6 +45,8 @@ TEST(CliConventions, EveryCommandTakesHelpAndRefusesUnknownOptions) {
       EXPECT_NE(run.out.find("-h, --help"), std::string::npos);
       EXPECT_EQ(run.err, "");
     }
+    std::istringstream help(RunCli(name + " --help", dir).out);
+    for (std::string line; std::getline(help, line);) EXPECT_LE(line.size(), 79u) << line;
     const CliRun bogus = RunCli(name + " --bogus x y z", dir);
     EXPECT_EQ(bogus.status, 2);
     EXPECT_EQ(bogus.out, "");
