@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QKeyEvent>
 #include <QShowEvent>
+#include <QTimer>
 #include <QWheelEvent>
 #include <array>
 #include <cmath>
@@ -140,6 +141,10 @@ TFormSec::TFormSec(EditorHost& host, QWidget* parent) : QWidget(parent), host_(h
   connect(RefreshSizes, &QPushButton::clicked, this, guarded([this] { RefreshSizesClick(); }));
 
   zoom_ = StoredZoom();
+  zoomToStore_ = new QTimer(this);
+  zoomToStore_->setSingleShot(true);
+  zoomToStore_->setInterval(kZoomStoreDelayMs);
+  connect(zoomToStore_, &QTimer::timeout, this, guarded([this] { StoreZoom(zoom_); }));
   // The picture area scrolls inside the window once the zoom outgrows it.
   View = new QScrollArea(this);
   View->setObjectName("View");
@@ -199,6 +204,12 @@ TFormSec::TFormSec(EditorHost& host, QWidget* parent) : QWidget(parent), host_(h
     connect(&editor, signal, this, [this] { UpdateMarkers(); });
   connect(&editor, &MaskEditor::OutlinesPlacementRequested, this, [this] { UpdateMarkers(); });
   connect(editor.UndoStack(), &QUndoStack::indexChanged, this, [this] { UpdateMarkers(); });
+}
+
+TFormSec::~TFormSec() {
+  // The program ends without closing the window: a zoom not yet kept is
+  // kept now.
+  Guarded([this] { StorePendingZoom(); });
 }
 
 MaskEditor& TFormSec::Editor() const { return host_.Editor(); }
@@ -288,7 +299,16 @@ void TFormSec::ZoomAround(int zoom, std::optional<QPoint> globalAnchor) {
     across->setValue(static_cast<int>(std::lround(picturePoint.x() * zoom_ - anchorNow.x())));
     down->setValue(static_cast<int>(std::lround(picturePoint.y() * zoom_ - anchorNow.y())));
   }
-  StoreZoom(zoom);
+  // Kept in LCD.INI once the zooming pauses: the write is synced to disk,
+  // which takes longer than the step itself, and a wheel turned through
+  // several zooms needs only the last one kept.
+  zoomToStore_->start();
+}
+
+void TFormSec::StorePendingZoom() {
+  if (!zoomToStore_->isActive()) return;
+  zoomToStore_->stop();
+  StoreZoom(zoom_);
 }
 
 void TFormSec::RememberPlacesAt1x(int newZoom) {
@@ -667,6 +687,7 @@ void TFormSec::ShowModified(bool modified) {
 void TFormSec::FormClose() {
   if (closed_) return;
   closed_ = true;
+  StorePendingZoom();  // the next picture opens at this zoom
   dragShape_ = nullptr;
   hovered_ = nullptr;
   host_.SetStatusPanel(6, QString());

@@ -23,11 +23,13 @@ class QMouseEvent;
 class QPushButton;
 class QRubberBand;
 class QScrollArea;
+class QTimer;
 class TShape;
 
 class TFormSec : public QWidget {
  public:
   explicit TFormSec(EditorHost& host, QWidget* parent = nullptr);
+  ~TFormSec() override;
 
   // Creates the mask window as a child of the host's area (fixed frame, close
   // button only), records it in the host and shows it, which runs FormShow.
@@ -50,7 +52,8 @@ class TFormSec : public QWidget {
   // screen pixels, 1 to 8. The picture area and every outline stand at the
   // zoomed places; the mask, the drag and the status bar stay in picture
   // pixels. The window grows with the zoom up to the room in the area, then
-  // scrolls. SetZoom keeps the zoom in LCD.INI (`Options`/`Zoom`).
+  // scrolls. SetZoom keeps the zoom in LCD.INI (`Options`/`Zoom`) once the
+  // zooming has paused for kZoomStoreDelayMs, or when the window closes.
   static constexpr int kMinZoom = 1;
   static constexpr int kMaxZoom = 8;
   int Zoom() const { return zoom_; }
@@ -61,6 +64,7 @@ class TFormSec : public QWidget {
   // the middle of the view. Back at 1x, the window and the navigator go
   // back to the places they had at 1x before the zoom.
   void ZoomAround(int zoom, std::optional<QPoint> globalAnchor);
+  static constexpr int kZoomStoreDelayMs = 400;
   static int StoredZoom();
   static void StoreZoom(int zoom);
   // The outlines' width in screen pixels: two from 4x up, inside the
@@ -185,6 +189,8 @@ class TFormSec : public QWidget {
   // The places of the window and the navigator at 1x, kept while zoomed.
   void RememberPlacesAt1x(int newZoom);
   void RestorePlacesAt1x();
+  // Writes a zoom not yet kept in LCD.INI.
+  void StorePendingZoom();
   void CancelDrag();
   // The selection held in step with the primary: a primary outside it
   // (chosen in the navigator, clicked alone) is selected alone.
@@ -244,6 +250,7 @@ class TFormSec : public QWidget {
   bool cycleArmed_ = false;
   bool cyclePress_ = false;  // the press took the next element; its release is no drag end
   int zoom_ = 1;
+  QTimer* zoomToStore_ = nullptr;
   struct PlacesAt1x {
     QPoint frame;
     std::optional<QPoint> navigator;

@@ -379,7 +379,7 @@ TEST_F(EditingTest, ViewMenuZoomsAndTheNavigatorStaysBeside) {
   QWidget* navigator = EditorFrame(Nav());
   for (int i = 0; i < 3; ++i) QTest::keyClick(&main, Qt::Key_Equal, Qt::ControlModifier);
   EXPECT_EQ(Sec()->Zoom(), 4);
-  EXPECT_EQ(Read("Options", "Zoom"), "4");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Read("Options", "Zoom") == "4"; }));  // once zooming pauses
   const int areaWidth = main.MdiArea()->viewport()->width();
   EXPECT_LE(navigator->geometry().right(), areaWidth);
   EXPECT_GE(navigator->x(), frame->geometry().right());

@@ -217,7 +217,8 @@ TEST_F(ZoomKeysTest, CtrlWheelZoomsAndTheZoomIsKeptInTheIni) {
   EXPECT_EQ(sec->Zoom(), 2);
   wheel(120, {});  // a plain turn scrolls, it does not zoom
   EXPECT_EQ(sec->Zoom(), 2);
-  EXPECT_EQ(IniFile().ReadInteger("Options", "Zoom", 0), 2);
+  // Kept once the zooming pauses.
+  EXPECT_TRUE(QTest::qWaitFor([] { return IniFile().ReadInteger("Options", "Zoom", 0) == 2; }));
   // A fine wheel or a touchpad sends a notch of 120 in parts: one step a notch.
   for (int i = 0; i < 4; ++i) wheel(30, Qt::ControlModifier);
   EXPECT_EQ(sec->Zoom(), 3);
@@ -236,6 +237,14 @@ TEST_F(ZoomKeysTest, CtrlWheelZoomsAndTheZoomIsKeptInTheIni) {
   sec = TFormSec::Create(host);
   EXPECT_EQ(sec->Zoom(), 8);
   EXPECT_EQ(sec->PicturePlace(S("LCDText")), QRect(303, 123, 50, 15));
+
+  // A program that ends right after a zoom, without closing the window,
+  // keeps that zoom too.
+  sec->SetZoom(5);
+  host.SetFormSec(nullptr);
+  delete EditorFrame(sec);
+  sec = nullptr;
+  EXPECT_EQ(TFormSec::StoredZoom(), 5);
 }
 
 // A wheel turn at a point of the view, where it ends up: Qt passes it from
