@@ -61,7 +61,7 @@ class ByteFile {
   void Close();  // reports a failing close; the destructor closes silently
 
  private:
-  int fd_ = -1;
+  std::intptr_t fd_ = -1;  // a descriptor, or a Windows handle
 };
 
 // The whole file in one read.
@@ -109,7 +109,7 @@ class ReplacingWriter {
 
   std::string target_;  // symlinks resolved
   std::string temp_;
-  int fd_ = -1;
+  std::intptr_t fd_ = -1;  // a descriptor, or a Windows handle
   std::uint64_t written_ = 0;
   bool committed_ = false;
   bool exists_ = false;

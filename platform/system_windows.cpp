@@ -2,7 +2,9 @@
 #include "platform/system.h"
 
 #include <windows.h>
+#include <shellapi.h>
 
+#include <cctype>
 #include <cwctype>
 #include <system_error>
 
@@ -226,4 +228,123 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
   for (int i = 0; i < count; ++i) args.push_back(Utf8(wide[i]));
   ::LocalFree(wide);
   return args;
+}
+
+bool IsAbsolutePath(const std::string& path) {
+  if (path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
+      (path[2] == '\\' || path[2] == '/'))
+    return true;
+  return !path.empty() && (path[0] == '\\' || path[0] == '/');
+}
+
+bool NameExists(const std::string& path) {
+  return ::GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  std::string pattern = folder.empty() ? std::string(".") : folder;
+  if (pattern.back() != '\\' && pattern.back() != '/' && pattern.back() != ':') pattern += '\\';
+  WIN32_FIND_DATAW entry{};
+  const HANDLE find = ::FindFirstFileW(Wide(pattern + "*").c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::string name = Utf8(entry.cFileName);
+    if (name != "." && name != "..") names.push_back(name);
+  } while (::FindNextFileW(find, &entry));
+  ::FindClose(find);
+  return names;
+}
+
+bool MakeFolders(const std::string& folder) {
+  std::string partial;
+  for (std::size_t i = 0; i < folder.size(); ++i) {
+    partial += folder[i];
+    const bool separator = folder[i] == '\\' || folder[i] == '/';
+    // "C:" and "C:\" are drives, "\\server\share" a share: nothing to make.
+    const bool root = partial.size() <= 3 && partial.find(':') != std::string::npos;
+    if ((separator || i + 1 == folder.size()) && !root && partial != "\\" && partial != "/" &&
+        partial.rfind("\\\\", 0) != 0) {
+      if (!::CreateDirectoryW(Wide(partial).c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
+        return false;
+    }
+  }
+  return true;
+}
+
+std::string UserSettingsFolder() {
+  if (const auto appData = EnvironmentValue("APPDATA"); appData && !appData->empty())
+    return *appData + "\\Velmora";
+  return ".";
+}
+
+std::string ProgramFile() {
+  std::wstring name(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = ::GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+    if (n == 0) return {};
+    if (n < name.size()) {
+      name.resize(n);
+      return Utf8(name);
+    }
+    name.resize(name.size() * 2);
+  }
+}
+
+TextFileRead ReadTextFile(const std::string& path, std::string& text) {
+  const HANDLE h = ::CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD err = ::GetLastError();
+    return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND ? TextFileRead::Absent
+                                                                       : TextFileRead::Unreadable;
+  }
+  TextFileRead result = TextFileRead::Read;
+  if (::GetFileType(h) != FILE_TYPE_DISK) {
+    result = TextFileRead::Unreadable;
+  } else {
+    char buffer[8192];
+    for (;;) {
+      DWORD got = 0;
+      if (!::ReadFile(h, buffer, sizeof buffer, &got, nullptr)) {
+        result = TextFileRead::Unreadable;
+        break;
+      }
+      if (got == 0) break;
+      text.append(buffer, got);
+    }
+  }
+  ::CloseHandle(h);
+  return result;
+}
+
+namespace {
+
+HANDLE OpenForLock(const std::string& name, DWORD disposition) {
+  return ::CreateFileW(Wide(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, disposition, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+}  // namespace
+
+FileLock::FileLock(const std::string& path, Kind kind) {
+  const std::string lockPath = path + ".lock";
+  HANDLE h = INVALID_HANDLE_VALUE;
+  // A reparse point (a link) by the lock file's name is never followed.
+  const DWORD attributes = ::GetFileAttributesW(Wide(lockPath).c_str());
+  const bool link = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+  if (!link) h = OpenForLock(lockPath, kind == Kind::Exclusive ? OPEN_ALWAYS : OPEN_EXISTING);
+  if (h == INVALID_HANDLE_VALUE) h = OpenForLock(path, OPEN_EXISTING);
+  if (h == INVALID_HANDLE_VALUE) return;  // unlocked
+  OVERLAPPED whole{};
+  const DWORD flags = kind == Kind::Exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0;
+  if (!::LockFileEx(h, flags, 0, MAXDWORD, MAXDWORD, &whole)) {
+    ::CloseHandle(h);
+    return;
+  }
+  handle_ = reinterpret_cast<std::intptr_t>(h);
+}
+
+FileLock::~FileLock() {
+  if (handle_ != -1) ::CloseHandle(reinterpret_cast<HANDLE>(handle_));  // closing lets go of the lock
 }

@@ -192,7 +192,7 @@ TEST_F(Gp2Transfer, FailuresShowTheirBoxAndText) {
   const std::string error = "\n\r\n\rError: ";
   const Case cases[] = {
       {"missing file", dir.file("none.exe"), "File not found", "File not found"},
-      {"missing folder", dir.file("none/GP2.EXE"), "File not found", "File not found"},
+      {"missing folder", dir.file("none/GP2.EXE"), kMissingFolderText, kMissingFolderText},
       {"a folder", dir.file("folder"), "File access denied", "File access denied"},
       {"empty path", "", "No file name was given", "No file name was given"},
   };

@@ -134,7 +134,7 @@ TEST_F(MaskFile, FailedSaveKeepsTheOldFileAndLeavesNoTemporary) {
     std::string path, text;
   };
   const Case cases[] = {
-      {dir.file("none/a.lcd"), "File not found"},
+      {dir.file("none/a.lcd"), kMissingFolderText},
       {dir.file("folder"), "File access denied"},
       {"", "No file name was given"},
   };

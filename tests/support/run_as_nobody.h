@@ -3,9 +3,13 @@
 // Runs test code where file permissions really apply. Root ignores permission
 // bits, so a root test run forks and drops to the unprivileged user "nobody"
 // (uid and gid 65534) first.
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <functional>
@@ -14,6 +18,11 @@
 // Returns body's result (0..253); -1 when body gave a negative result, -2
 // when the child could not be run or did not end normally.
 inline int RunAsNobody(const std::function<int()>& body) {
+#ifdef _WIN32
+  // No root here: the read-only mark applies to everybody.
+  const int result = body();
+  return result < 0 ? -1 : result;
+#else
   if (::geteuid() != 0) {
     const int result = body();
     return result < 0 ? -1 : result;
@@ -29,6 +38,7 @@ inline int RunAsNobody(const std::function<int()>& body) {
   const int code = WEXITSTATUS(status);
   if (code == 255) return -2;
   return code == 254 ? -1 : code;
+#endif
 }
 
 // Makes `file` read-only and runs `body` where it really cannot be opened for
@@ -45,7 +55,11 @@ inline int RunWithoutWriteAccess(const std::string& file, bool folderWritable,
                                                fs::perms::group_exec | fs::perms::others_read |
                                                fs::perms::others_exec);
   return RunAsNobody([&]() -> int {
+#ifdef _WIN32
+    if (::_access(file.c_str(), 2) == 0) return -1;
+#else
     if (::access(file.c_str(), W_OK) == 0) return -1;
+#endif
     return body();
   });
 }

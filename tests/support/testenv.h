@@ -10,17 +10,34 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/messagesink.h"
 
+// A name in a folder that is not there: POSIX says the file is not found,
+// Windows that its path is not (run-time code 3, "Invalid filename").
+#ifdef _WIN32
+inline constexpr const char* kMissingFolderText = "Invalid filename";
+#else
+inline constexpr const char* kMissingFolderText = "File not found";
+#endif
+
 class TempDir {
  public:
   TempDir() {
+#ifdef _WIN32
+    // No mkdtemp here: a new name is tried until one is made.
+    for (unsigned n = std::random_device{}();; ++n) {
+      path_ = std::filesystem::temp_directory_path() / ("velmora-test-" + std::to_string(n));
+      if (std::filesystem::create_directory(path_)) break;
+    }
+#else
     std::string pattern = (std::filesystem::temp_directory_path() / "velmora-test-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
+#endif
   }
   ~TempDir() {
     std::error_code ec;
@@ -51,8 +68,13 @@ class ScopedEnv {
   ScopedEnv& operator=(const ScopedEnv&) = delete;
 
   void Set(const std::optional<std::string>& value) {
+#ifdef _WIN32
+    // An empty value removes the variable here.
+    ::_putenv_s(name_.c_str(), value ? value->c_str() : "");
+#else
     if (value) ::setenv(name_.c_str(), value->c_str(), 1);
     else ::unsetenv(name_.c_str());
+#endif
   }
 
  private:
