@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <random>
+#include <system_error>
 
 #include "platform/fileio_system.h"
 #include "platform/paths.h"
@@ -170,16 +171,21 @@ void ByteFile::Seek(std::uint64_t offset) {
   if (!::SetFilePointerEx(AsHandle(fd_), to, nullptr, FILE_BEGIN)) ThrowLastError();
 }
 
-void ByteFile::Read(void* buffer, std::size_t count) {
+std::size_t ByteFile::ReadUpTo(void* buffer, std::size_t count) {
   auto* out = static_cast<char*>(buffer);
-  while (count > 0) {
+  std::size_t done = 0;
+  while (done < count) {
     DWORD got = 0;
-    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
-    if (!::ReadFile(AsHandle(fd_), out, want, &got, nullptr)) ThrowLastError();
-    if (got == 0) throw EInOutError(ioReadBeyondEnd);
-    out += got;
-    count -= got;
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(count - done, 1u << 30));
+    if (!::ReadFile(AsHandle(fd_), out + done, want, &got, nullptr)) ThrowLastError();
+    if (got == 0) break;
+    done += got;
   }
+  return done;
+}
+
+void ByteFile::Read(void* buffer, std::size_t count) {
+  if (ReadUpTo(buffer, count) != count) throw EInOutError(ioReadBeyondEnd);
 }
 
 void ByteFile::Write(const void* buffer, std::size_t count) {
@@ -201,6 +207,24 @@ void ByteFile::Close() {
   if (!::CloseHandle(h)) ThrowLastError();
 }
 
+void WriteStandardOutput(const void* data, std::size_t count) {
+  // Straight to the handle: the run-time's text mode would turn every LF of
+  // a picture into CR LF.
+  const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  const auto* at = static_cast<const std::uint8_t*>(data);
+  while (count > 0) {
+    DWORD put = 0;
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
+    if (out == INVALID_HANDLE_VALUE || out == nullptr || !::WriteFile(out, at, want, &put, nullptr) || put == 0) {
+      const DWORD err = ::GetLastError();
+      throw EInOutError(IoErrorFromWindows(err), "unable to write to standard output: " +
+                                                    std::system_category().message(static_cast<int>(err)));
+    }
+    at += put;
+    count -= put;
+  }
+}
+
 void FailWritesPastTheFileSizeLimit() {
   // Windows has no file size signal: such a write fails with an error.
 }
@@ -213,11 +237,12 @@ void FailWritesPastTheFileSizeLimit() {
 // rewrite on this system.
 ReplacingWriter::ReplacingWriter(const std::string& path) {
   if (path.empty()) throw EInOutError(ioInvalidFilename);
-  target_ = path;
-  const FileKind kind = KindOf(path);
+  // Whole names: ReplaceFileW refuses a name without its folder.
+  target_ = AbsolutePath(path);
+  const FileKind kind = KindOf(target_);
   if (kind == FileKind::Folder || kind == FileKind::Other) throw EInOutError(ioAccessDenied);
   exists_ = kind == FileKind::Regular;
-  const std::string folder = NativeFolderPart(path);
+  const std::string folder = NativeFolderPart(target_);
   RemoveStaleTemporaries(folder);
   fd_ = FromHandle(CreateTemporary(folder, temp_));
 }
