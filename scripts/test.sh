@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds everything and runs every test, then replays the PCX decoder's
-# committed fuzz corpus once. Deterministic: the time-boxed fuzz search is
+# Builds everything and runs every test, then replays the committed fuzz
+# corpora (the PCX decoder, the mask text reader) once. Deterministic: the time-boxed fuzz search is
 # .ci/run's (scripts/fuzz.sh SECONDS), so a random finding never turns an
 # unrelated change red.
 set -euo pipefail
