@@ -25,9 +25,11 @@
 #include "ui/app/UnitGlobal.h"
 #include "ui/editor/Damage.h"
 #include "ui/editor/ElementsWindow.h"
+#include "ui/editor/MaskProblems.h"
 #include "ui/editor/navigator.h"
 #include "ui/editor/sec.h"
 #include "launch/gamestart.h"
+#include "mask/MaskCheck.h"
 #include "mask/lcdinout.h"
 #include "picture/DibToRgb.h"
 #include "picture/PCX.h"
@@ -127,6 +129,7 @@ void TMainForm::createActions() {
   Redo1 = Editor().CreateRedoAction(this, "&Redo");
   Redo1->setObjectName("Redo1");
   Redo1->setShortcuts({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")});
+  CheckMask1 = createAction("CheckMask1", "Check Mask", &TMainForm::CheckMask1Click);
 
   SelectAll1 = createAction("SelectAll1", "Select &All", &TMainForm::SelectAll1Click);
   SelectAll1->setShortcut(QKeySequence::SelectAll);
@@ -188,6 +191,8 @@ void TMainForm::createMenus() {
   Edit1->addAction(Redo1);
   separator(Edit1, "N8");
   Edit1->addAction(SelectAll1);
+  separator(Edit1, "N9");
+  Edit1->addAction(CheckMask1);
 
   View1 = menuBar()->addMenu("&View");
   View1->setObjectName("View1");
@@ -338,7 +343,7 @@ void TMainForm::SetCockpitLoaded(bool loaded) {
   for (QToolButton* button : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton6})
     button->setEnabled(loaded);
   for (QAction* command : {CloseFile1, LoadMaskfromLCDfile1, LoadMaskfromGP21, SaveMasktoLCDFile1,
-                           ImportMaskfromVLXfile1, PatchGP21, DamageIndicator1, SelectAll1})
+                           ImportMaskfromVLXfile1, PatchGP21, DamageIndicator1, SelectAll1, CheckMask1})
     command->setEnabled(loaded);
   CockpitLoaded = loaded;
 }
@@ -710,6 +715,7 @@ void TMainForm::PatchGP21Click() {
                            MessageKind::Error);
     return;
   }
+  if (!MayExportMask()) return;
   if (LcdExport(gp2)) {
     Editor().MarkClean();
     Messages().ShowMessage(kInformationCaption, "GP2.EXE patched succesfully.",
@@ -733,6 +739,36 @@ void TMainForm::RestoreGP2fromBackup1Click() {
     return;
   if (Gp2Restore(gp2))
     Messages().ShowMessage(kInformationCaption, Gp2RestoredText(gp2), MessageKind::Information);
+}
+
+bool TMainForm::MayExportMask() {
+  std::vector<MaskProblem> lost;
+  for (const MaskProblem& p : CheckMask(Mask()))
+    if (p.LostOnExport()) lost.push_back(p);
+  if (lost.empty()) return true;
+  return AskYesNo("GP2.EXE will not hold what the mask shows:\n\n" +
+                  QString::fromStdString(ProblemList(lost, 10)) + "\nExport anyway?");
+}
+
+void TMainForm::CheckMask1Click() {
+  if (CheckMask(Mask()).empty()) {
+    if (FormMaskProblems) FormMaskProblems->close();
+    Messages().ShowMessage(kInformationCaption, "No problems found.", MessageKind::Information);
+    return;
+  }
+  if (!FormMaskProblems) {
+    FormMaskProblems = new MaskProblemsWindow(Editor(), this);
+    FormMaskProblems->ElementChosen = [this](const Element& element) {
+      if (TFormSec* sec = FormSec()) {
+        sec->ChooseElement(element);
+        sec->ScrollToElement(element);
+      }
+    };
+  }
+  FormMaskProblems->Refresh();
+  FormMaskProblems->show();
+  FormMaskProblems->raise();
+  FormMaskProblems->activateWindow();
 }
 
 bool TMainForm::AskYesNo(const QString& text) {

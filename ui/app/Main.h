@@ -13,6 +13,7 @@
 #include "ui/kit/filedialogs.h"
 
 class ColorList;
+class MaskProblemsWindow;
 class QAction;
 class QFrame;
 class QLabel;
@@ -133,6 +134,7 @@ class TMainForm : public QMainWindow, public EditorHost {
   QAction* Undo1 = nullptr;
   QAction* Redo1 = nullptr;
   QAction* SelectAll1 = nullptr;  // every item and LED outline
+  QAction* CheckMask1 = nullptr;
   QMenu* View1 = nullptr;
   QAction* ZoomIn1 = nullptr;
   QAction* ZoomOut1 = nullptr;
@@ -180,6 +182,10 @@ class TMainForm : public QMainWindow, public EditorHost {
   void SaveMasktoLCDFile1Click();
   void ImportMaskfromVLXfile1Click();
   void PatchGP21Click();  // also "Export mask to GP2"
+  // "Check Mask": the list of what the game would see, or "No problems found.".
+  void CheckMask1Click();
+  // The list opened by "Check Mask", while it is open.
+  QPointer<MaskProblemsWindow> FormMaskProblems;
   void RestoreGP2fromBackup1Click();
   bool AskYesNo(const QString& text);
   void Exit1Click();
@@ -221,6 +227,11 @@ class TMainForm : public QMainWindow, public EditorHost {
   QAction* createAction(const char* name, const QString& text, void (TMainForm::*handler)());
   QToolButton* createSpeedButton(const char* name, int x, const QString& hint, int picture,
                               void (TMainForm::*handler)());
+
+  // Before GP2.EXE is patched: when the export would cut values or lose an
+  // entry of a shared byte, the problems and "Export anyway?", No the
+  // default. True when the export may go on.
+  bool MayExportMask();
 
   // An EAppExec in the plain box captioned with the application title.
   void ExecuteLauncher();

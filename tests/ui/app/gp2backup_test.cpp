@@ -41,12 +41,13 @@ TEST_F(Gp2BackupTest, RestoreAsksNamingBothFilesThenPutsTheBackupBack) {
   const std::vector<std::uint8_t> original = ReadBytes(gp2);
   LoadBandedPicture();
   Mask() = FilledMask(4);
-  main.PatchGP21->trigger();
+  main.PatchGP21->trigger();  // its shared bytes disagree: "Export anyway?" Yes
   const std::string backup = gp2 + ".bak";
   ASSERT_EQ(ReadBytes(backup), original);
   const std::vector<std::uint8_t> patched = ReadBytes(gp2);
   ASSERT_NE(patched, original);
   sink.messages.clear();
+  questions.clear();
 
   // The menu item sits next to "&Patch GP2".
   const QList<QAction*> items = main.File1->actions();
