@@ -47,6 +47,19 @@ void PictureOverlay::SetMarkerColour(const QColor& colour) {
   if (markersShown_) update();
 }
 
+const QImage& PictureOverlay::GridTile(int width) {
+  const int z = zoom_;
+  if (gridTile_.height() == z && gridTile_.width() >= width) return gridTile_;
+  const QColor line(128, 128, 128, 120);
+  gridTile_ = QImage(std::max(width, gridTile_.width()), z, QImage::Format_ARGB32_Premultiplied);
+  gridTile_.fill(Qt::transparent);
+  QPainter painter(&gridTile_);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.fillRect(0, 0, gridTile_.width(), 1, line);
+  for (int x = 0; x < gridTile_.width(); x += z) painter.fillRect(x, 1, 1, z - 1, line);
+  return gridTile_;
+}
+
 QRect PictureOverlay::MarkerRect(const LcdMarker& m) const {
   return QRect(m.left * zoom_, m.top * zoom_, kMarkerWidth * zoom_, kMarkerHeight * zoom_);
 }
@@ -70,14 +83,16 @@ void PictureOverlay::paintEvent(QPaintEvent* event) {
   painter.setRenderHint(QPainter::Antialiasing, false);
   if (grid_ && zoom_ >= kGridZoom) {
     // One screen pixel on the first column and row of every picture pixel:
-    // the squares' other pixels keep the picture's colour. Only the lines
-    // through the exposed part are drawn.
-    const QColor line(128, 128, 128, 120);
+    // the squares' other pixels keep the picture's colour. The lines are
+    // laid as bands of one picture row each, cut from one prepared tile: a
+    // translucent line one pixel wide costs the painter a span per screen
+    // row, about 20 times the whole tile.
     const int z = zoom_;
-    for (int x = (exposed.left() + z - 1) / z * z; x <= exposed.right(); x += z)
-      painter.fillRect(x, exposed.top(), 1, exposed.height(), line);
-    for (int y = (exposed.top() + z - 1) / z * z; y <= exposed.bottom(); y += z)
-      painter.fillRect(exposed.left(), y, exposed.width(), 1, line);
+    const int left = exposed.left() / z * z;
+    const int width = exposed.right() + 1 - left;
+    const QImage& tile = GridTile(width);
+    for (int top = exposed.top() / z * z; top <= exposed.bottom(); top += z)
+      painter.drawImage(QPoint(left, top), tile, QRect(0, 0, width, z));
   }
   if (markersShown_) {
     // A dark edge around the coloured one keeps a marker readable on light

@@ -5,6 +5,7 @@
 // LCD text position. It takes no mouse events: the mask window finds the
 // marker under the mouse with MarkerAt.
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QWidget>
 #include <vector>
@@ -46,10 +47,13 @@ class PictureOverlay : public QWidget {
 
  private:
   QRect MarkerRect(const LcdMarker& marker) const;
+  // One band of grid lines, one picture row high, at least `width` wide.
+  const QImage& GridTile(int width);
 
   int zoom_ = 1;
   bool grid_ = false;
   bool markersShown_ = false;
   std::vector<LcdMarker> markers_;
   QColor markerColour_{0, 230, 230};
+  QImage gridTile_;
 };
