@@ -5,15 +5,9 @@
 #include <cstdlib>
 #include <numeric>
 
+#include "platform/floordiv.h"
+
 namespace {
-
-// Rounds toward minus infinity, so that a negative place keeps to the grid.
-int FloorHalf(int value) { return value >= 0 ? value / 2 : -((-value + 1) / 2); }
-
-int FloorDivide(int value, int by) {
-  const int q = value / by;
-  return (value % by != 0 && (value < 0) != (by < 0)) ? q - 1 : q;
-}
 
 // The outlines in the order of their start on one axis, ties kept in their
 // given order.
@@ -36,7 +30,7 @@ void Distribute(std::vector<Box>& boxes, int Box::*start, int Box::*length) {
   for (const Box& box : boxes) lengths += box.*length;
   const int gaps = static_cast<int>(n) - 1;
   const int room = (last.*start + last.*length) - first.*start - lengths;
-  const int gap = FloorDivide(room, gaps);
+  const int gap = FloorDiv(room, gaps);
   int remainder = room - gap * gaps;  // 0 .. gaps - 1, one more pixel each for the first gaps
   int at = first.*start + first.*length;
   for (std::size_t i = 1; i + 1 < n; ++i) {
@@ -61,8 +55,8 @@ std::vector<Box> ArrangeBoxes(ArrangeCommand command, const std::vector<Box>& bo
       case ArrangeCommand::AlignRight: box.X = p.Right() - box.Width; break;
       case ArrangeCommand::AlignTop: box.Y = p.Y; break;
       case ArrangeCommand::AlignBottom: box.Y = p.Bottom() - box.Height; break;
-      case ArrangeCommand::CentreHorizontally: box.X = p.X + FloorHalf(p.Width - box.Width); break;
-      case ArrangeCommand::CentreVertically: box.Y = p.Y + FloorHalf(p.Height - box.Height); break;
+      case ArrangeCommand::CentreHorizontally: box.X = p.X + FloorDiv(p.Width - box.Width, 2); break;
+      case ArrangeCommand::CentreVertically: box.Y = p.Y + FloorDiv(p.Height - box.Height, 2); break;
       case ArrangeCommand::SameWidth: box.Width = p.Width; break;
       case ArrangeCommand::SameHeight: box.Height = p.Height; break;
       case ArrangeCommand::DistributeHorizontally:
@@ -88,7 +82,7 @@ AxisSnap SnapSpan(int start, int length, const std::vector<int>& lineTargets,
       const int distance = std::abs(target - moving);
       if (distance >= bestDistance) continue;
       bestDistance = distance;
-      best.Shift = FloorHalf(target - moving);
+      best.Shift = FloorDiv(target - moving, 2);
       best.Guide = SnapLine{target};
     }
   };

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/fileio.h"
+#include "platform/floordiv.h"
 #include "platform/messagesink.h"
 #include "platform/system.h"
 
@@ -229,12 +230,6 @@ long long BracketOfLines(long long lines, int lcdShift) {
   return lines + 11LL * lcdShift - 153;
 }
 
-long long FloorDiv(long long a, long long b) {
-  long long q = a / b;
-  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-  return q;
-}
-
 }  // namespace
 
 int LcdMarkerLeft(const LcdEntry& pos) { return 10 * pos.X + 2 * pos.DX; }
@@ -257,7 +252,7 @@ LcdEntry LcdMarkerFromDrop(int left, int top, int lcdShift) {
   // Vertical: the placement is strictly increasing in the bracket (each step
   // adds 2 or 3 pixels), so the bracket whose top is nearest to the dropped
   // top is found next to the real-valued inverse. Ties go to the smaller top.
-  const long long estimate = FloorDiv(5LL * (static_cast<long long>(top) - 290), 12);
+  const long long estimate = FloorDiv(5LL * (static_cast<long long>(top) - 290), 12LL);
   long long best = estimate;
   long long bestDistance = -1;
   for (long long bracket = estimate - 2; bracket <= estimate + 3; ++bracket) {
@@ -269,8 +264,8 @@ LcdEntry LcdMarkerFromDrop(int left, int top, int lcdShift) {
     }
   }
   const long long lines = best - 11LL * lcdShift + 153;  // 8 * (Y - 15) + DY
-  pos.Y = static_cast<std::int32_t>(15 + FloorDiv(lines, 8));
-  pos.DY = static_cast<std::int32_t>(lines - 8 * FloorDiv(lines, 8));
+  pos.Y = static_cast<std::int32_t>(15 + FloorDiv(lines, 8LL));
+  pos.DY = static_cast<std::int32_t>(lines - 8 * FloorDiv(lines, 8LL));
   return pos;
 }
 

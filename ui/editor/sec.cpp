@@ -27,6 +27,7 @@
 #include "mask/ElementList.h"
 #include "mask/lcdinout.h"
 #include "platform/IniFile.h"
+#include "platform/floordiv.h"
 #include "ui/kit/ColorValue.h"
 #include "ui/kit/TImage.h"
 #include "ui/kit/TShape.h"
@@ -79,10 +80,6 @@ constexpr int kPictureWidth = 640;
 // Between the mask window and the navigator beside it.
 constexpr int kNavigatorGap = 10;
 constexpr int kPictureHeight = 480;
-
-// Division that rounds toward minus infinity: a drag past the picture's
-// left or top edge stays on the pixel grid.
-int FloorDiv(int value, int by) { return value >= 0 ? value / by : -((-value + by - 1) / by); }
 
 Element ItemElement(std::size_t n) { return {ElementKind::Item, static_cast<int>(n)}; }
 

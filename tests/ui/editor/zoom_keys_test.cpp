@@ -185,6 +185,32 @@ TEST_F(ZoomKeysTest, ADragWritesTheSameMaskAtEveryZoom) {
   EXPECT_EQ(results[1].LcdPos[1], LcdMarkerFromDrop(57, 48, 0));
 }
 
+// An LED partly left of the picture keeps to the picture's pixel grid: at
+// 2x a move of one screen pixel crosses a picture pixel or it does not, as
+// the pixel under the mouse says.
+TEST_F(ZoomKeysTest, AnOutlineLeftOfThePictureMovesByWholePicturePixels) {
+  struct Case {
+    int pressX;  // screen pixels into the outline, which starts 6 left of the picture
+    int byX;     // screen pixels
+    int droppedX;
+  };
+  const Case cases[] = {{6, 1, -3}, {7, 1, -2}, {7, -1, -3}, {8, -1, -4}, {6, 3, -2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pressX << " by " << c.byX);
+    Mask().LedPos[1] = {-3, 70};
+    sec->PushMaskToShapes();
+    Zoom(2);
+    TShape* led = S("vlxled1");
+    ASSERT_EQ(led->pos(), QPoint(-6, 140));
+    const QPoint press = InWindow(led, QPoint(c.pressX, 5));
+    QTest::mousePress(Window(), Qt::LeftButton, {}, press);
+    QTest::mouseMove(Window(), press + QPoint(c.byX, 0));
+    QTest::mouseRelease(Window(), Qt::LeftButton, {}, press + QPoint(c.byX, 0));
+    EXPECT_EQ(Mask().LedPos[1], (MaskPoint{c.droppedX, 70}));
+    EXPECT_EQ(led->pos(), QPoint(2 * c.droppedX, 140));
+  }
+}
+
 TEST_F(ZoomKeysTest, TheWindowGrowsUpToTheAreaThenScrolls) {
   QWidget* frame = EditorFrame(sec);
   Zoom(2);
