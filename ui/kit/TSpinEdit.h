@@ -16,8 +16,6 @@ class TSpinEdit : public QWidget {
 
   int Value() const { return value_; }
   void SetValue(int value);
-  int MinValue() const { return min_; }
-  int MaxValue() const { return max_; }
   void SetRange(int minValue, int maxValue);
 
   // The colour the box is painted in (the window colour or the button face).

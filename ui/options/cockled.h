@@ -41,7 +41,6 @@ class TFormCockpitOptions : public QWidget {
   // LED rows in the dialog's order: 0..3 RPM rows 1..4, 4..7 warning LEDs 1..4.
   static constexpr int kRowCount = 8;
   int LedCode(int row) const { return rows_[static_cast<std::size_t>(row)].code; }
-  int SavedColour(int row) const { return rows_[static_cast<std::size_t>(row)].saved; }
   // The values Export would write now.
   CockpitOptions CurrentValues() const;
   // The GP2.EXE name of the last Import; the Exports use it.
