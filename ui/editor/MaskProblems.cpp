@@ -36,7 +36,7 @@ MaskProblemsWindow::MaskProblemsWindow(MaskEditor& editor, QWidget* parent) : QD
   layout->addWidget(LabelSummary);
   layout->addWidget(ListProblems);
   layout->addWidget(buttons);
-  resize(620, 260);
+  resize(780, 260);
 
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
   connect(ListProblems, &QListWidget::itemDoubleClicked, this, guarded([this] {
@@ -53,7 +53,10 @@ MaskProblemsWindow::MaskProblemsWindow(MaskEditor& editor, QWidget* parent) : QD
 void MaskProblemsWindow::Refresh() {
   problems_ = CheckMask(Mask());
   ListProblems->clear();
-  for (const MaskProblem& p : problems_) ListProblems->addItem(QString::fromStdString(p.text));
+  for (const MaskProblem& p : problems_) {
+    auto* row = new QListWidgetItem(QString::fromStdString(p.text), ListProblems);
+    row->setToolTip(row->text());  // the lines are long; the tip shows all of one
+  }
   LabelSummary->setText(problems_.empty() ? QString("No problems found.")
                                           : QString("%1 %2 the game would see:")
                                                 .arg(problems_.size())

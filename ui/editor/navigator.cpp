@@ -21,6 +21,7 @@
 #include <algorithm>
 
 #include "ui/editor/EditorHost.h"
+#include "mask/SharedFields.h"
 #include "mask/lcdinout.h"
 #include "platform/IniFile.h"
 #include "platform/paths.h"
@@ -139,7 +140,51 @@ QComboBox* MakeList(QWidget* parent, const char* name, int left, int top) {
   return list;
 }
 
+// "115, 116, 118 to 120": runs of three or more in a row shortened.
+QString EntryNumbers(const std::vector<int>& entries) {
+  QStringList parts;
+  for (std::size_t i = 0; i < entries.size();) {
+    std::size_t last = i;
+    while (last + 1 < entries.size() && entries[last + 1] == entries[last] + 1) ++last;
+    if (last >= i + 2) {
+      parts << QString("%1 to %2").arg(entries[i]).arg(entries[last]);
+    } else {
+      for (std::size_t k = i; k <= last; ++k) parts << QString::number(entries[k]);
+    }
+    i = last + 1;
+  }
+  return parts.join(", ");
+}
+
+QString FieldNames(const std::vector<LcdField>& fields) {
+  QStringList names;
+  for (const LcdField field : fields) names << LcdFieldName(field);
+  return names.join(", ");
+}
+
 }  // namespace
+
+QString SharedBytesText(int entry) {
+  QStringList groups;
+  for (const LcdPartners& partners : PartnersOf(entry)) {
+    // One partner by number and name; more by their numbers, which the
+    // tool tip names.
+    const QString who = partners.entries.size() == 1
+                            ? QString("%1 %2").arg(partners.entries.front()).arg(
+                                  QString::fromUtf8(LcdNames[std::size_t(partners.entries.front())]))
+                            : EntryNumbers(partners.entries);
+    groups << who + " (" + FieldNames(partners.fields) + ")";
+  }
+  return groups.isEmpty() ? QString() : "Moves with " + groups.join("; ");
+}
+
+QString SharedBytesToolTip(int entry) {
+  QStringList lines;
+  for (const LcdPartners& partners : PartnersOf(entry))
+    for (const int n : partners.entries)
+      lines << QString("%1 %2 (%3)").arg(n).arg(QString::fromUtf8(LcdNames[std::size_t(n)])).arg(FieldNames(partners.fields));
+  return lines.isEmpty() ? QString() : "These share bytes of GP2.EXE with it:\n" + lines.join("\n");
+}
 
 TFormNavigator::TFormNavigator(EditorHost& host, QWidget* parent)
     : QWidget(parent), host_(host) {
@@ -155,7 +200,7 @@ TFormNavigator::TFormNavigator(EditorHost& host, QWidget* parent)
   connectControls();
   connectEditor();
 
-  setFixedSize(148, 393);
+  setFixedSize(kWidth, kHeight);
 }
 
 // The arrows step the chosen element; the panel below them shows the
@@ -233,6 +278,11 @@ void TFormNavigator::createKindGroup() {
   ComboBoxLCD = MakeList(this, "ComboBoxLCD", 32, 304);
   ComboBoxVLX = MakeList(this, "ComboBoxVLX", 32, 332);
   ComboBoxStringLCD = MakeList(this, "ComboBoxStringLCD", 32, 360);
+  LabelSharedBytes = new QLabel(this);
+  LabelSharedBytes->setObjectName("LabelSharedBytes");
+  LabelSharedBytes->setGeometry(6, 392, 137, 42);
+  LabelSharedBytes->setWordWrap(true);
+  LabelSharedBytes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
 void TFormNavigator::connectControls() {
@@ -407,6 +457,8 @@ void TFormNavigator::ComboBoxLCDChange() {
   Editor().ShowElement({ElementKind::LcdText, i});
   EditNewX->setText(QString::number(left));
   EditNewY->setText(QString::number(top));
+  LabelSharedBytes->setText(SharedBytesText(i));
+  LabelSharedBytes->setToolTip(SharedBytesToolTip(i));
 }
 
 void TFormNavigator::ComboBoxVLXChange() {
@@ -445,6 +497,7 @@ void TFormNavigator::RadioGroup1Click() {
       EnableDeltaXY();
       DisableWidthHeigth();
       SetListState(ComboBoxLCD, true);
+      LabelSharedBytes->setEnabled(true);
       SetListState(ComboBoxVLX, false);
       SetListState(ComboBoxStringLCD, false);
       ComboBoxLCDChange();
@@ -453,6 +506,7 @@ void TFormNavigator::RadioGroup1Click() {
       DisableDeltaXY();
       DisableWidthHeigth();
       SetListState(ComboBoxLCD, false);
+      LabelSharedBytes->setEnabled(false);
       SetListState(ComboBoxVLX, true);
       SetListState(ComboBoxStringLCD, false);
       ComboBoxVLXChange();
@@ -461,6 +515,7 @@ void TFormNavigator::RadioGroup1Click() {
       DisableDeltaXY();
       EnableWidthHeigth();
       SetListState(ComboBoxLCD, false);
+      LabelSharedBytes->setEnabled(false);
       SetListState(ComboBoxVLX, false);
       SetListState(ComboBoxStringLCD, true);
       ComboBoxStringLCDChange();

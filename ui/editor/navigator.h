@@ -19,6 +19,11 @@ class QRadioButton;
 class QToolButton;
 class TSpinEdit;
 
+// The navigator's line for LCD text position `entry`, and its tool tip
+// naming every position that moves with it.
+QString SharedBytesText(int entry);
+QString SharedBytesToolTip(int entry);
+
 class TFormNavigator : public QWidget {
  public:
   explicit TFormNavigator(EditorHost& host, QWidget* parent = nullptr);
@@ -87,6 +92,12 @@ class TFormNavigator : public QWidget {
   // 22 item rectangles.
   QComboBox* ComboBoxVLX = nullptr;
   QComboBox* ComboBoxStringLCD = nullptr;
+  // Under the lists: the LCD text positions that share bytes of GP2.EXE
+  // with the chosen one, and so move with it ("Moves with 7 ... (Y, DY)");
+  // empty for a position that shares none.
+  QLabel* LabelSharedBytes = nullptr;
+  // The navigator's client size: the design's 148 x 393 and the line above.
+  static constexpr int kWidth = 148, kHeight = 393 + 44;
 
  protected:
   void showEvent(QShowEvent* event) override;

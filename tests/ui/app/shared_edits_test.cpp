@@ -5,6 +5,7 @@
 // puts every entry back.
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QTest>
 #include <QToolButton>
 #include <functional>
@@ -106,6 +107,31 @@ TEST_F(SharedEditsTest, EachWayOfEditingMovesTheWholeGroupAndSurvivesTheExport) 
     EXPECT_EQ(Mask().LcdPos[std::size_t(c.entry)], edited);
     main.Undo1->trigger();
   }
+}
+
+TEST_F(SharedEditsTest, TheNavigatorNamesWhatMovesWithTheChosenEntry) {
+  const std::pair<int, const char*> cases[] = {
+      {2, "Moves with 7 ] pos for fuel data (race) 2 (Y, DY)"},
+      {7, "Moves with 2 [ pos for fuel data (race) 2 (Y, DY)"},
+      {69, "Moves with 68 Gap drv to drv in race 1 line (X, DX)"},
+      {116, "Moves with 114, 115, 117 to 120 (DX, DY)"},
+      {124, "Moves with 126, 128, 130, 132, 134 (Y, DY)"},
+      {1, ""},
+  };
+  QLabel* line = Nav()->LabelSharedBytes;
+  for (const auto& [entry, text] : cases) {
+    ChooseLcdEntry(entry);
+    EXPECT_EQ(line->text().toStdString(), text) << "entry " << entry;
+  }
+  ChooseLcdEntry(116);
+  EXPECT_TRUE(line->toolTip().contains("120 Tire choice data pos (7) (DX, DY)")) << line->toolTip().toStdString();
+  // Under the lists, inside the window, and greyed with the LCD list.
+  EXPECT_GT(line->y(), Nav()->ComboBoxStringLCD->geometry().bottom());
+  EXPECT_TRUE(Nav()->rect().contains(line->geometry()));
+  EXPECT_TRUE(line->isEnabled());
+  Nav()->SetRadioGroup1ItemIndex(1);
+  Nav()->RadioGroup1Click();
+  EXPECT_FALSE(line->isEnabled());
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ QColor Grey() { return QApplication::palette().color(QPalette::Active, QPalette:
 }  // namespace
 
 TEST_F(EditorTest, NavigatorControlsStandWhereTheyBelong) {
-  EXPECT_EQ(nav->size(), QSize(148, 393));
+  EXPECT_EQ(nav->size(), QSize(148, 393 + 44));
   EXPECT_EQ(nav->windowTitle(), "Navigator");
   const Place places[] = {
       {"GBMove", "FormNavigator", 4, 4, 141, 121},
@@ -112,7 +112,7 @@ TEST_F(EditorTest, NavigatorControlsStandWhereTheyBelong) {
   const QSize fitted = frame->size();
   frame->resize(fitted + QSize(40, 40));
   EXPECT_EQ(frame->size(), fitted);
-  EXPECT_EQ(nav->size(), QSize(148, 393));
+  EXPECT_EQ(nav->size(), QSize(148, 393 + 44));
   const QRect mask = EditorFrame(sec)->geometry();
   EXPECT_EQ(frame->x(), mask.x() + mask.width() + 10);
   EXPECT_EQ(frame->y(), mask.y() + (mask.height() - frame->height()) / 2);
