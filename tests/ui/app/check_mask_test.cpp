@@ -103,6 +103,28 @@ TEST_F(CheckMaskTest, ExportAsksOnlyWhenGp2WouldNotHoldTheMask) {
   }
 }
 
+// An LCD file made elsewhere, with a shared byte whose entries disagree:
+// the load keeps both values, and the export asks before one of them is lost.
+TEST_F(CheckMaskTest, AHostileLcdFileLoadsAsItIsAndTheExportAsks) {
+  CockpitMask hostile = KnownMask();
+  hostile.LcdPos[22].Y = 40;
+  hostile.LcdPos[24].Y = 41;
+  hostile.LcdPos[5].DX = 9;
+  const std::string lcd = File("hostile.lcd");
+  ASSERT_TRUE(MaskFileSave(lcd, hostile));
+  dialogs.answers.push_back(lcd);
+  main.LoadMaskfromLCDfile1->trigger();
+  ASSERT_EQ(Mask(), hostile);
+  const std::vector<std::uint8_t> before = ReadBytes(gp2);
+  answer = false;
+  main.PatchGP21->trigger();
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_NE(questions[0].find("LcdPos[22].Y (Car Setup [): mask 40, GP2.EXE 41"), std::string::npos) << questions[0];
+  EXPECT_EQ(questions[0].find("LcdPos[5].DX"), std::string::npos);  // the game gets what the mask says
+  EXPECT_EQ(ReadBytes(gp2), before);
+  EXPECT_TRUE(sink.messages.empty());
+}
+
 TEST_F(CheckMaskTest, TheToolButtonAsksTheSameAndTheListStopsAtTen) {
   Mask() = KnownMask();
   for (std::size_t n = 1; n <= 12; ++n) Mask().LcdPos[n].Y = 300;

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "mask/SharedFields.h"
+#include "ui/kit/TSpinEdit.h"
 #include "tests/ui/app/cockpit_fixture.h"
 
 namespace {
@@ -106,6 +107,34 @@ TEST_F(SharedEditsTest, EachWayOfEditingMovesTheWholeGroupAndSurvivesTheExport) 
     main.Redo1->trigger();
     EXPECT_EQ(Mask().LcdPos[std::size_t(c.entry)], edited);
     main.Undo1->trigger();
+  }
+}
+
+// Every shared byte of GP2.EXE, edited through its first entry with the
+// navigator's button for that field, exported and read back.
+TEST_F(SharedEditsTest, EveryGroupEditedInTheNavigatorComesBackFromGp2) {
+  const auto top = [](TSpinEdit* spin) { return spin->findChild<QWidget*>("TopButton"); };
+  for (const SharedField& group : SharedLcdFields()) {
+    const int first = group.entries.front();
+    SCOPED_TRACE("LcdPos[" + std::to_string(first) + "]." + LcdFieldName(group.field));
+    ChooseLcdEntry(first);
+    const std::int32_t old = FieldOf(Mask().LcdPos[std::size_t(first)], group.field);
+    switch (group.field) {
+      case LcdField::X: Click(top(Nav()->SEditX)); break;
+      case LcdField::DX: Click(Nav()->SBRight); break;
+      case LcdField::Y: Click(top(Nav()->SEditY)); break;
+      case LcdField::DY: Click(Nav()->SBDown); break;
+    }
+    const std::int32_t edited = FieldOf(Mask().LcdPos[std::size_t(first)], group.field);
+    ASSERT_NE(edited, old);
+    sink.messages.clear();
+    main.PatchGP21->trigger();
+    ASSERT_EQ(sink.messages.size(), 1u);
+    ASSERT_EQ(sink.messages[0].text, "GP2.EXE patched succesfully.");
+    CockpitMask back;
+    ASSERT_TRUE(LcdImport(gp2, back));
+    for (const int n : group.entries) EXPECT_EQ(FieldOf(back.LcdPos[std::size_t(n)], group.field), edited) << n;
+    EXPECT_EQ(back, Mask());
   }
 }
 
