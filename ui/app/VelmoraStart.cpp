@@ -13,6 +13,7 @@
 #include "ui/app/about.h"
 #include "ui/app/configure.h"
 #include "ui/app/init.h"
+#include "ui/editor/navigator.h"
 #include "ui/options/cockled.h"
 #include "ui/kit/guard.h"
 
@@ -79,6 +80,10 @@ void VelmoraStart::Run(const std::string& commandLineFile, const Pause& pause,
   formCockpitOptions_ = std::make_unique<TFormCockpitOptions>(mainForm_.get());
   mainForm_->FormCockpitOptions = formCockpitOptions_.get();
   formInitialize_->ProgressBar1->setValue(4);
+
+  // Still behind the splash, which waits for its tick anyway: the first
+  // picture then opens without building its navigator.
+  TFormNavigator::Prepare(*mainForm_);
 }
 
 void VelmoraStart::ShowMainForm() {

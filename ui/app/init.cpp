@@ -64,6 +64,9 @@ TFormInitialize::TFormInitialize(QWidget* mainForm)
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");
   Timer1->setInterval(1000);
+  // A coarse timer may fire up to 5 % late: the start would end at 1.05 s
+  // instead of 1.0 s.
+  Timer1->setTimerType(Qt::PreciseTimer);
   connect(Timer1, &QTimer::timeout, this, guarded([this] { Timer1Timer(); }));
   Timer1->start();
 }

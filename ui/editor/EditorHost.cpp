@@ -7,6 +7,14 @@
 #include "ui/editor/navigator.h"
 #include "ui/editor/sec.h"
 
+EditorHost::EditorHost() = default;
+
+EditorHost::~EditorHost() = default;
+
+void EditorHost::KeepPreparedNavigator(std::unique_ptr<TFormNavigator> form) {
+  preparedNavigator_ = std::move(form);
+}
+
 TFormSec* EditorHost::FormSec() const { return static_cast<TFormSec*>(formSec_.data()); }
 
 void EditorHost::SetFormSec(TFormSec* form) { formSec_ = form; }

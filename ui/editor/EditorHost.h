@@ -18,6 +18,7 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <memory>
 
 #include "ui/editor/MaskEditor.h"
 
@@ -28,7 +29,8 @@ class TFormNavigator;
 
 class EditorHost {
  public:
-  virtual ~EditorHost() = default;
+  EditorHost();
+  virtual ~EditorHost();
 
   // Status bar panel `panel` (numbered from 0) shows `text`. The editing
   // windows write panels 1, 3 and 5.
@@ -61,6 +63,12 @@ class EditorHost {
   // navigator places itself beside it. Empty when there is no mask window.
   virtual QRect MaskWindowPlace() const;
 
+  // A navigator built ahead (TFormNavigator::Prepare), kept hidden until
+  // the first picture's Create takes it; nullptr when there is none.
+  bool HasPreparedNavigator() const { return preparedNavigator_ != nullptr; }
+  void KeepPreparedNavigator(std::unique_ptr<TFormNavigator> form);
+  TFormNavigator* TakePreparedNavigator() { return preparedNavigator_.release(); }
+
   // The selection and every change of the mask made in the editing windows.
   MaskEditor& Editor() { return editor_; }
 
@@ -70,6 +78,7 @@ class EditorHost {
   QPointer<QWidget> formNavigator_;
   QPointer<QWidget> formDamage_;
   QPointer<QWidget> formElements_;
+  std::unique_ptr<TFormNavigator> preparedNavigator_;
 };
 
 // The frame that stands for an editing window on screen: its sub-window in

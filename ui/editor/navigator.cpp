@@ -19,6 +19,7 @@
 #include <QShowEvent>
 #include <QToolButton>
 #include <algorithm>
+#include <memory>
 
 #include "ui/editor/EditorHost.h"
 #include "mask/SharedFields.h"
@@ -187,7 +188,12 @@ QString SharedBytesToolTip(int entry) {
 }
 
 TFormNavigator::TFormNavigator(EditorHost& host, QWidget* parent)
-    : QWidget(parent), host_(host) {
+    : TFormNavigator(host, Unconnected{}) {
+  if (parent) setParent(parent);
+  connectEditor();
+}
+
+TFormNavigator::TFormNavigator(EditorHost& host, Unconnected) : QWidget(nullptr), host_(host) {
   setObjectName("FormNavigator");
   setWindowTitle("Navigator");
   QFont small = font();
@@ -198,7 +204,6 @@ TFormNavigator::TFormNavigator(EditorHost& host, QWidget* parent)
   createValuesGroup();
   createKindGroup();
   connectControls();
-  connectEditor();
 
   setFixedSize(kWidth, kHeight);
 }
@@ -331,12 +336,23 @@ void TFormNavigator::connectEditor() {
 }
 
 TFormNavigator* TFormNavigator::Create(EditorHost& host) {
-  auto* form = new TFormNavigator(host);
+  TFormNavigator* form = host.TakePreparedNavigator();
+  if (form)
+    form->connectEditor();
+  else
+    form = new TFormNavigator(host);
   host.SetFormNavigator(form);
   QWidget* frame = AddEditorWindow(host.MdiArea(), form,
                                    Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   frame->show();
   return form;
+}
+
+void TFormNavigator::Prepare(EditorHost& host) {
+  if (host.HasPreparedNavigator()) return;
+  auto form = std::unique_ptr<TFormNavigator>(new TFormNavigator(host, Unconnected{}));
+  form->ensurePolished();
+  host.KeepPreparedNavigator(std::move(form));
 }
 
 MaskEditor& TFormNavigator::Editor() const { return host_.Editor(); }

@@ -29,8 +29,15 @@ class TFormNavigator : public QWidget {
   explicit TFormNavigator(EditorHost& host, QWidget* parent = nullptr);
 
   // Creates the navigator as a child of the host's area (no border icons),
-  // records it in the host and shows it, which runs FormShow once.
+  // records it in the host and shows it, which runs FormShow once. A
+  // navigator that Prepare built is taken instead of a new one.
   static TFormNavigator* Create(EditorHost& host);
+  // Builds a navigator's controls ahead of the first picture (behind the
+  // splash), hidden and deaf to the mask editor, and gives it to the host
+  // to keep until Create takes it. Building it is half the time a picture
+  // takes to open; its showing, with the import from GP2.EXE, stays in
+  // Create.
+  static void Prepare(EditorHost& host);
 
   // The kind of element: 0 LCD text position, 1 LED, 2 item rectangle (the
   // values of ElementKind).
@@ -110,6 +117,8 @@ class TFormNavigator : public QWidget {
   void createKindGroup();
   void connectControls();
   void connectEditor();
+  struct Unconnected {};
+  TFormNavigator(EditorHost& host, Unconnected);
 
   MaskEditor& Editor() const;
   void SetKind(ElementKind kind);

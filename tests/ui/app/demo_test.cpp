@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // velmora --demo: the demo's own folder and settings, its picture opened with
 // the outlines on the drawn elements, and commands that reach only the demo.
+#include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QTest>
 #include <QToolButton>
@@ -11,9 +13,11 @@
 #include "ui/app/init.h"
 #include "demo/DemoCockpit.h"
 #include "demo/DemoFolder.h"
+#include "ui/editor/navigator.h"
 #include "ui/editor/sec.h"
 #include "ui/options/cockled.h"
 #include "ui/kit/TShape.h"
+#include "ui/kit/TSpinEdit.h"
 #include "tests/ui/app/shell_fixture.h"
 #include "tests/support/gp2_image.h"
 
@@ -75,6 +79,36 @@ TEST_F(DemoTest, OpensTheDemoPictureWithEveryOutlineOnItsDrawnElement) {
   }
   EXPECT_EQ(sec->Shape("LCDText")->pos(), QPoint(LcdMarkerLeft(demo.LcdPos[1]), LcdMarkerTop(demo.LcdPos[1], 0)));
   EXPECT_EQ(ReadText(iniDir.iniPath()), realIni);
+}
+
+// The navigator is built behind the splash, hidden and deaf to the mask
+// editor; the first picture takes it, and only then does it show, import
+// the mask and follow the editor.
+TEST_F(DemoTest, TheFirstPictureTakesTheNavigatorBuiltBehindTheSplash) {
+  files = EnterDemo(false);
+  start.Run(files.Picture, [](int) {});
+  TMainForm* main = start.MainForm();
+  TFormNavigator* prepared = nullptr;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->objectName() == "FormNavigator") prepared = static_cast<TFormNavigator*>(window);
+  ASSERT_NE(prepared, nullptr);
+  EXPECT_FALSE(prepared->isVisible());
+  EXPECT_EQ(main->FormNavigator(), nullptr);
+  main->Editor().SwitchNavigatorTo({ElementKind::Item, 3});
+  EXPECT_EQ(prepared->RadioGroup1ItemIndex(), 0);
+  EXPECT_EQ(prepared->ComboBoxStringLCD->count(), 0);
+
+  start.MainForm()->SetDemo(true);
+  start.ShowMainForm();
+  start.FormInitialize()->Timer1Timer();
+  ASSERT_EQ(main->FormNavigator(), prepared);
+  EXPECT_TRUE(prepared->isVisible());
+  EXPECT_FALSE(main->HasPreparedNavigator());
+  EXPECT_EQ(prepared->ComboBoxLCD->count(), static_cast<int>(kLcdCount));
+  EXPECT_EQ(prepared->SEditX->Value(), DemoMask().LcdPos[1].X);  // imported from the demo's GP2.EXE
+  main->Editor().SwitchNavigatorTo({ElementKind::Item, 3});
+  EXPECT_EQ(prepared->RadioGroup1ItemIndex(), 2);
+  EXPECT_EQ(prepared->ComboBoxStringLCD->currentIndex(), 2);
 }
 
 TEST_F(DemoTest, LaunchGp2ExplainsThatTheDemoHasNoGame) {

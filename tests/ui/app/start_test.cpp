@@ -104,6 +104,7 @@ TEST_F(StartTest, BuildsTheWindowsInOrderBehindTheSplash) {
   EXPECT_EQ(splash->ProgressBar1->maximum(), 4);
   EXPECT_TRUE(splash->Timer1->isActive());
   EXPECT_EQ(splash->Timer1->interval(), 1000);
+  EXPECT_EQ(splash->Timer1->timerType(), Qt::PreciseTimer);  // a coarse one ends the start late
 
   start.ShowMainForm();
   EXPECT_TRUE(start.MainForm()->isVisible());
