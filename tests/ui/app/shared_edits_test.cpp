@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "mask/SharedFields.h"
+#include "ui/editor/ElementsWindow.h"
 #include "ui/kit/TSpinEdit.h"
 #include "tests/ui/app/cockpit_fixture.h"
 
@@ -70,6 +71,14 @@ TEST_F(SharedEditsTest, EachWayOfEditingMovesTheWholeGroupAndSurvivesTheExport) 
        {LcdField::DX}},
       {"navigator spin step: Y of 22 and 24", 22,
        [this] { Click(Nav()->SEditY->findChild<QWidget*>("TopButton")); }, {LcdField::Y}},
+      {"a value typed into the Elements list: Y of 53 and 55", 53,
+       [this] {
+         ElementsWindow* list = ElementsWindow::Open(main);
+         ASSERT_TRUE(list->ApplyTypedValue(list->RowOf({ElementKind::LcdText, 53}),
+                                           ElementsWindow::ColumnOf(ElementField::Y), 27));
+         list->close();
+       },
+       {LcdField::Y}},
       {"arrow keys past a carry: X and DX of 68 and 69", 69,
        [this] {
          Key(Qt::Key_Left);
