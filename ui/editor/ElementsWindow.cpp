@@ -132,10 +132,15 @@ void ElementsWindow::CreateList() {
   List->setEditTriggers(QAbstractItemView::DoubleClicked);
   List->setItemDelegate(new TypedValueDelegate(*this));
   List->header()->setStretchLastSection(false);
-  List->setColumnWidth(NumberColumn, 52);
-  List->setColumnWidth(NameColumn, 160);
-  for (int c = FirstValueColumn; c < FirstValueColumn + static_cast<int>(std::size(kValueColumns)); ++c)
-    List->setColumnWidth(c, 38);
+  // Wide enough for "155" beside the tree's indent and for every value,
+  // narrow enough that the list never scrolls sideways.
+  List->setColumnWidth(NumberColumn, 60);
+  List->setColumnWidth(NameColumn, 150);
+  for (ElementField field : kValueColumns) {
+    const bool size = field == ElementField::Width || field == ElementField::Height;
+    const bool place = field == ElementField::Left || field == ElementField::Top;
+    List->setColumnWidth(ColumnOf(field), size ? 44 : place ? 36 : 34);
+  }
 
   for (const char* title : {"Items", "LEDs", "LCD text"}) {
     auto* group = new QTreeWidgetItem(List, QStringList{title});

@@ -18,7 +18,9 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QWheelEvent>
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cmath>
 
 #include "ui/editor/EditorHost.h"
@@ -105,11 +107,18 @@ class FocusFrame : public QWidget {
   QWidget* form_;
 };
 
-// The LCD markers' colour: the first of these that no outline is drawn in.
+// The LCD markers' colour: the first of these far from every colour the
+// outlines are drawn in (a marker in the LEDs' cyan would pass for an LED).
 QColor ColourApartFrom(const QList<QColor>& taken) {
+  const auto near = [&taken](const QColor& c) {
+    return std::any_of(taken.begin(), taken.end(), [&c](const QColor& t) {
+      return std::abs(c.red() - t.red()) + std::abs(c.green() - t.green()) +
+                 std::abs(c.blue() - t.blue()) < 150;
+    });
+  };
   for (const QColor& c : {QColor(0, 230, 230), QColor(255, 230, 0), QColor(255, 0, 255),
-                          QColor(0, 255, 0)})
-    if (!taken.contains(c)) return c;
+                          QColor(255, 255, 255), QColor(0, 255, 0), QColor(0, 64, 255)})
+    if (!near(c)) return c;
   return QColor(255, 255, 255);
 }
 

@@ -42,6 +42,8 @@ class ElementsTest : public EditorTest {
     const QPoint at = CellRect(row, column).center();
     QTest::mouseClick(elements->List->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(elements->List->viewport(), Qt::LeftButton, {}, at);
+    // A double-click leaves QTest's button down: the release pairs it.
+    QTest::mouseRelease(elements->List->viewport(), Qt::LeftButton, {}, at);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the last cell's editor
     auto* editor = elements->List->findChild<QLineEdit*>("ValueEditor");
     ASSERT_NE(editor, nullptr);
@@ -220,6 +222,8 @@ TEST_F(ElementsTest, OnlyTheMasksOwnFieldsOpenAnEditor) {
     elements->List->scrollToItem(row);
     const QPoint at = CellRect(row, ElementsWindow::ColumnOf(field)).center();
     QTest::mouseDClick(elements->List->viewport(), Qt::LeftButton, {}, at);
+    // A double-click leaves QTest's button down: the release pairs it.
+    QTest::mouseRelease(elements->List->viewport(), Qt::LeftButton, {}, at);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(elements->List->findChild<QLineEdit*>("ValueEditor"), nullptr) << FieldName(field);
   }

@@ -76,8 +76,19 @@ TEST_F(PictureAidsTest, EveryLcdPositionHasAMarkerWhereTheRulePutsIt) {
   }
   // The chosen entry keeps the design's marker and no other.
   EXPECT_EQ(MarkerOf(host.Editor().Entry(ElementKind::LcdText)), nullptr);
-  EXPECT_NE(sec->Overlay()->MarkerColour(), S("LCDText")->PenColor());
-  EXPECT_NE(sec->Overlay()->MarkerColour(), S("Shape_size_1")->PenColor());
+  // Its colour keeps clear of every outline's, whatever the user chose.
+  const auto distance = [](const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+  };
+  for (const int leds : {255, 0xFFFF00, 0xE6E600, 0xFFFFFF}) {  // red, cyan, near cyan, white
+    SCOPED_TRACE(leds);
+    IniFile().WriteInteger("Options", "BackColor1", leds);
+    IniFile().WriteInteger("Options", "BackColor2", 0x00E6FF);  // near yellow
+    sec->SetValuesClick();
+    const QColor marker = sec->Overlay()->MarkerColour();
+    for (const char* shape : {"LCDText", "Shape_size_1", "vlxled1"})
+      EXPECT_GE(distance(marker, S(shape)->PenColor()), 150) << shape;
+  }
 }
 
 TEST_F(PictureAidsTest, AMarkerShowsItsNameChoosesItsEntryAndIsDragged) {
