@@ -7,6 +7,7 @@
 #include "cli/command.h"
 #include "mask/MaskCheck.h"
 #include "mask/lcdinout.h"
+#include "mask/masktext.h"
 #include "platform/fileio.h"
 
 namespace {
@@ -14,9 +15,14 @@ namespace {
 int CheckMaskCommand(const CliArguments& args) {
   const std::string& file = args[0];
   CockpitMask mask;
-  // GP2.EXE begins with the "MZ" of a DOS executable; an LCD file never
-  // does, since its first byte is LcdShift.
-  const bool gp2 = BeginsWithDosSignature(file);
+  // Told apart as diff tells them: an LCD file's first two values may well
+  // read "MZ" (LcdShift 77, X 90), so its size counts before the signature.
+  bool gp2 = false;
+  try {
+    gp2 = KindOfMaskFile(file) == MaskFileKind::Gp2Exe;
+  } catch (const EInOutError&) {
+    // the load says what is wrong, in its own words
+  }
   if (!ReportingOn(file, [&] { return gp2 ? LcdImport(file, mask) : MaskFileLoad(file, mask); }))
     return kExitFailure;
   const std::vector<MaskProblem> problems = CheckMask(mask);
@@ -28,7 +34,7 @@ int CheckMaskCommand(const CliArguments& args) {
 
 const CliCommandRegistrar checkMask(
     {"check-mask", {{"FILE", {"lcd", "exe"}}},
-     "Check the mask of an LCD file or of GP2.EXE (told by its MZ) for what the game would get\n"
+     "Check the mask of an LCD file or of GP2.EXE (told apart as for diff) for what the game would get\n"
      "      otherwise than the editor shows: values a byte or word cannot hold, shared bytes whose\n"
      "      entries disagree, outlines off the 640 x 480 picture, LCD DX outside 0..4 or DY outside\n"
      "      0..7. One line a problem; exit 0 with none, 3 with some.",

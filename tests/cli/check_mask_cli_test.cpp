@@ -54,11 +54,16 @@ TEST_F(CheckMaskCli, PrintsOneLineAProblemAndExitsByWhatItFound) {
   };
   CockpitMask fineMask;
   fineMask.LcdPos[1].DX = 6;
+  // An LCD file whose first values read "MZ", as GP2.EXE begins.
+  CockpitMask mzMask = fineMask;
+  mzMask.LcdShift = 'M';
+  mzMask.LcdPos[1].X = 'Z';
   const Case cases[] = {
       {"a clean LCD file", Lcd("clean.lcd", CockpitMask{}), 0, ""},
       {"a clean GP2.EXE", Gp2("clean.exe", Gp2Image()), 0, ""},
       {"a hostile LCD file", Lcd("hostile.lcd", HostileMask()), 3, LinesOf(CheckMask(HostileMask()), "")},
       {"a GP2.EXE with DX 6", Gp2("GP2.EXE", fine), 3, LinesOf(CheckMask(fineMask), "")},
+      {"an LCD file that begins with MZ", Lcd("mz.lcd", mzMask), 3, LinesOf(CheckMask(mzMask), "")},
   };
   for (const Case& c : cases) {
     const CliRun run = Cli("check-mask " + c.file);
