@@ -326,7 +326,10 @@ int CreateTemporary(const std::string& folder, std::string& name, mode_t mode) {
 // both could be kept: otherwise they would grant the saver's rights to
 // contents another user chose. 0, or the errno of a failing mode change.
 int CarryAttributes(int fd, const struct stat& old, const std::string& oldPath) {
-  if (::fchown(fd, old.st_uid, old.st_gid) != 0) ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+    // Neither owner nor group could be kept: the file stays the saver's,
+    // which the check below reads back from the file itself.
+  }
   struct stat now {};
   if (::fstat(fd, &now) != 0) return errno;
   const bool ownerKept = now.st_uid == old.st_uid && now.st_gid == old.st_gid;

@@ -472,7 +472,7 @@ TEST_F(EditingTest, UnsavedEditsAreNeverLostSilently) {
       {"exit", [this] { QTest::keyClick(&main, Qt::Key_Q, Qt::ControlModifier); },
        [this] { return !main.isVisible(); }},
       {"load the mask from GP2", [this] { main.LoadMaskfromGP21->trigger(); },
-       [this] { return Mask().LedPos[2] == KnownMask().LedPos[2]; }},
+       [] { return Mask().LedPos[2] == KnownMask().LedPos[2]; }},
   };
   for (const Path& path : paths) {
     for (const auto choice : {QMessageBox::Cancel, QMessageBox::Save, QMessageBox::Discard}) {

@@ -149,7 +149,9 @@ TEST_F(ZoomKeysTest, EveryOutlinePixelInSightIsDrawnAtEveryZoom) {
       sec->View->verticalScrollBar()->setValue(drawing.zoomed.top() + cut.y());
       const QPoint scrolled(sec->View->horizontalScrollBar()->value(),
                             sec->View->verticalScrollBar()->value());
-      if (z > 1) ASSERT_EQ(scrolled, drawing.zoomed.topLeft() + cut);
+      if (z > 1) {
+        ASSERT_EQ(scrolled, drawing.zoomed.topLeft() + cut);
+      }
       const QImage shown = sec->View->viewport()->grab().toImage();
       int wrong = 0;
       for (int y = 0; y < shown.height(); ++y)
