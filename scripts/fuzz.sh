@@ -18,6 +18,7 @@ set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VELMORA_FUZZ_BUILD_DIR:-$top/build/fuzz}"
 targets=(pcx masktext)
+"$top/scripts/setup.sh" --tests  # clang and its fuzzer run-time
 
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVELMORA_BUILD_FUZZ=ON -DVELMORA_BUILD_UI=OFF -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCH=OFF >/dev/null

@@ -6,6 +6,7 @@
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VELMORA_BUILD_DIR:-$top/build}"
+"$top/scripts/setup.sh" --package
 "$top/scripts/build.sh" "$@"
 (cd "$build" && cpack -G DEB)
 ls "$build"/velmora_*_*.deb

@@ -17,6 +17,7 @@ if ! command -v import >/dev/null; then
     exit 1
   fi
 fi
+"$top/scripts/setup.sh" --tests  # xvfb-run
 "$top/scripts/build.sh" >/dev/null
 
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/velmora-shot-XXXXXX")"

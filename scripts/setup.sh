@@ -1,13 +1,29 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Makes sure the Debian packages the build needs are installed. As root it
+# Makes sure the Debian packages a step needs are installed. As root it
 # installs what is missing; otherwise it prints the one line to run and fails.
+#
+#   scripts/setup.sh            what building and running the programs needs
+#   scripts/setup.sh --package  that, and what scripts/package.sh needs
+#   scripts/setup.sh --tests    all that, and the tests, benchmarks and fuzzing
 set -euo pipefail
 
-packages=(cmake make g++ clang libclang-rt-14-dev qt6-base-dev qt6-svg-dev libgl-dev
-          libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
-          xvfb xauth dpkg-dev file groff-base
-          netpbm)  # bench/cli_vs_netpbm.sh measures against its converters
+# The programs: the compiler, Qt, the icon renderer and a font to draw with.
+packages=(cmake make g++ qt6-base-dev qt6-svg-dev libgl-dev librsvg2-bin fonts-dejavu-core)
+# The Debian package: dpkg-shlibdeps, and file to tell CPack what to strip.
+package_packages=(dpkg-dev file)
+# The tests: GoogleTest, Google Benchmark, clang and its sanitizer run-times,
+# a virtual display, the manual page checker and the package's validators.
+test_packages=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
+               xvfb xauth groff-base lintian appstream desktop-file-utils
+               netpbm)  # bench/cli_vs_netpbm.sh measures against its converters
+
+case "${1:-}" in
+  "") ;;
+  --package) packages+=("${package_packages[@]}") ;;
+  --tests) packages+=("${package_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: scripts/setup.sh [--package|--tests]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,13 +1,18 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the Debian package from the build folder with CPack, extracts it with
+# Builds the Debian package from the build folder with CPack, checks its
+# files and runs lintian, appstreamcli, desktop-file-validate and
+# update-mime-database on it where they are installed, extracts it with
 # dpkg-deb -x into a temporary folder and runs the extracted programs there.
 # Exit 77 (skipped) where the Debian tools are missing.
-# Usage: deb_test.sh BUILD_DIR FIXTURES_DIR
+# Usage: deb_test.sh BUILD_DIR FIXTURES_DIR [release|sanitized]
+# lintian judges a release build; a sanitizer build lacks the hardening it
+# asks for by design, so there it is not run.
 set -eu
 build=$1
 fixtures=$2
-for tool in dpkg-deb dpkg-shlibdeps; do
+kind=${3:-release}
+for tool in dpkg-deb dpkg-shlibdeps file; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "SKIPPED: $tool is missing (Debian's dpkg / dpkg-dev), so the package is not checked"
     exit 77
@@ -32,11 +37,64 @@ for lib in libc6 libqt6widgets6 qt6-qpa-plugins; do
 done
 
 dpkg-deb -x "$deb" "$tmp/root"
-for f in usr/bin/velmora usr/bin/velmora-cli usr/share/applications/velmora.desktop \
-         usr/share/icons/hicolor/scalable/apps/velmora.svg usr/share/velmora/demo/cpithi.pcx \
-         usr/share/man/man1/velmora.1.gz usr/share/man/man1/velmora-cli.1.gz; do
+share=usr/share
+for f in usr/bin/velmora usr/bin/velmora-cli $share/velmora/demo/cpithi.pcx \
+         $share/applications/org.velmora.Velmora.desktop $share/metainfo/org.velmora.Velmora.metainfo.xml \
+         $share/mime/packages/org.velmora.Velmora.xml $share/icons/hicolor/scalable/apps/org.velmora.Velmora.svg \
+         $share/icons/hicolor/scalable/mimetypes/application-x-velmora-lcd.svg \
+         $share/icons/hicolor/scalable/mimetypes/application-x-gp2-vlx.svg \
+         $share/bash-completion/completions/velmora-cli \
+         $share/doc/velmora/copyright $share/doc/velmora/changelog.gz $share/lintian/overrides/velmora \
+         $share/man/man1/velmora.1.gz $share/man/man1/velmora-cli.1.gz; do
   [ -f "$tmp/root/$f" ] || fail "$f is not in the package"
 done
+# The PNG icons, made from the drawings, each at its own size.
+for size in 16 32 48 64 128 256; do
+  for icon in apps/org.velmora.Velmora mimetypes/application-x-velmora-lcd mimetypes/application-x-gp2-vlx; do
+    png="$tmp/root/$share/icons/hicolor/${size}x${size}/$icon.png"
+    [ -f "$png" ] || fail "${png#"$tmp/root/"} is not in the package"
+    file "$png" | grep -q "PNG image data, $size x $size," || fail "$(file "$png")"
+  done
+done
+
+# What Debian and the desktop check, where their tools are installed.
+if [ "$kind" = sanitized ]; then
+  echo "lintian is not run on a sanitizer build"
+elif command -v lintian >/dev/null 2>&1; then
+  lintian -I --fail-on error,warning,info "$deb" >"$tmp/lintian.txt" 2>&1 ||
+    { cat "$tmp/lintian.txt"; fail "lintian finds fault with the package"; }
+  echo "lintian: no error, warning or info"
+else
+  echo "lintian is not installed: not run"
+fi
+if command -v appstreamcli >/dev/null 2>&1; then
+  appstreamcli validate --no-net "$tmp/root/$share/metainfo/org.velmora.Velmora.metainfo.xml" \
+    >"$tmp/appstream.txt" 2>&1 || { cat "$tmp/appstream.txt"; fail "appstreamcli validate"; }
+  echo "appstreamcli validate: passed"
+else
+  echo "appstreamcli is not installed: not run"
+fi
+if command -v desktop-file-validate >/dev/null 2>&1; then
+  said=$(desktop-file-validate "$tmp/root/$share/applications/org.velmora.Velmora.desktop" 2>&1) ||
+    { echo "$said"; fail "desktop-file-validate"; }
+  [ -z "$said" ] || { echo "$said"; fail "desktop-file-validate has something to say"; }
+  echo "desktop-file-validate: nothing to say"
+else
+  echo "desktop-file-validate is not installed: not run"
+fi
+# The file types as the desktop's MIME database takes them: an LCD file in
+# any letter case, and a VLX file.
+if command -v update-mime-database >/dev/null 2>&1; then
+  XDG_DATA_DIRS="$tmp/root/$share" update-mime-database "$tmp/root/$share/mime" >"$tmp/mime.txt" 2>&1 ||
+    { cat "$tmp/mime.txt"; fail "update-mime-database"; }
+  [ ! -s "$tmp/mime.txt" ] || { cat "$tmp/mime.txt"; fail "update-mime-database has something to say"; }
+  for glob in "application/x-velmora-lcd:\*\.lcd" "application/x-gp2-vlx:\*\.vlx"; do
+    grep -Eq "^[0-9]+:$glob$" "$tmp/root/$share/mime/globs2" ||
+      { cat "$tmp/root/$share/mime/globs2"; fail "no glob $glob, or one that heeds the letter case"; }
+  done
+fi
+grep -q "^MimeType=.*application/x-velmora-lcd;" "$tmp/root/$share/applications/org.velmora.Velmora.desktop" ||
+  fail "the desktop entry does not open LCD files"
 
 cli="$tmp/root/usr/bin/velmora-cli"
 "$cli" --help >"$tmp/help.txt" || fail "velmora-cli --help"
