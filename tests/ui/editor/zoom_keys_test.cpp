@@ -371,7 +371,9 @@ TEST_F(ZoomKeysTest, BackAt1xTheWindowsAreWhereTheyWereAt1x) {
                       Qt::ControlModifier);
         else
           sec->SetZoom(z);
-        if (z == 8) EXPECT_EQ(frame->pos() != place, movedAt8x);
+        if (z == 8) {
+          EXPECT_EQ(frame->pos() != place, movedAt8x);
+        }
       }
       EXPECT_EQ(sec->Zoom(), 1);
       EXPECT_EQ(frame->pos(), place);
