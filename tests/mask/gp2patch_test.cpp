@@ -295,21 +295,29 @@ TEST_F(Gp2Patch, OnlyADosExecutableIsPatched) {
   struct Case {
     const char* what;
     std::vector<std::uint8_t> head;
+    bool whole;         // the head is the whole file, else it begins a file of GP2.EXE's size
     std::string shown;  // the refusal's end, or empty when the file is patched
   };
   const Case cases[] = {
-      {"a JPEG picture", {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F'},
+      {"a JPEG picture", {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F'}, false,
        "is not a DOS executable (its first bytes are FF D8 FF E0 00 10 4A 46, not \"MZ\")"},
-      {"an ELF program", {0x7F, 'E', 'L', 'F'}, "is not a DOS executable (its first bytes are 7F 45 4C 46 77 77 77 77, not \"MZ\")"},
-      {"MZ the other way round", {'Z', 'M'}, ""},
-      {"MZ", {'M', 'Z'}, ""},
+      {"an ELF program", {0x7F, 'E', 'L', 'F'}, false,
+       "is not a DOS executable (its first bytes are 7F 45 4C 46 77 77 77 77, not \"MZ\")"},
+      {"MX", {'M', 'X'}, false,
+       "is not a DOS executable (its first bytes are 4D 58 77 77 77 77 77 77, not \"MZ\")"},
+      {"a file of one M", {'M'}, true, "is not a DOS executable (its first bytes are 4D, not \"MZ\")"},
+      {"an empty file", {}, true, "is not a DOS executable (it is empty, not \"MZ\")"},
+      {"MZ the other way round", {'Z', 'M'}, false, ""},
+      {"MZ", {'M', 'Z'}, false, ""},
   };
   for (const Patch& patch : kPatches) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(patch.name) + ": " + c.what);
       fs::remove(bak);
-      std::vector<std::uint8_t> file(original.size(), 0x77);
-      std::copy(c.head.begin(), c.head.end(), file.begin());
+      std::vector<std::uint8_t> file = c.head;
+      if (!c.whole) {
+        file.resize(original.size(), 0x77);
+      }
       WriteBytes(gp2, file);
       sink.messages.clear();
       EXPECT_EQ(patch.run(gp2), c.shown.empty());
@@ -321,11 +329,6 @@ TEST_F(Gp2Patch, OnlyADosExecutableIsPatched) {
       EXPECT_FALSE(fs::exists(bak));
     }
   }
-  // An empty file says so.
-  WriteBytes(gp2, {});
-  sink.messages.clear();
-  EXPECT_FALSE(kPatches[1].run(gp2));
-  EXPECT_EQ(LastText(), "Unable to patch GP2\n\r\n\rError: " + gp2 + " is not a DOS executable (it is empty, not \"MZ\")");
   // The imports still read any file.
   WriteBytes(gp2, std::vector<std::uint8_t>(original.size(), 0x77));
   CockpitMask mask;

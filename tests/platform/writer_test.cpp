@@ -263,8 +263,8 @@ TEST(WriterTemporaries, TheSweepTakesOnlyOurOwnTemporariesOfKilledSaves) {
   const int live = ::open(dir.file(".velmora-Live01.tmp").c_str(), O_RDONLY);
   ASSERT_EQ(::flock(live, LOCK_EX), 0);
   // The user's own files, of names near ours.
-  const std::vector<std::string> users = {".velmora-notes", ".velmora-mynote", ".velmora-Ab12Cd.txt",
-                                          ".velmora-Ab-2Cd.tmp"};
+  const std::vector<std::string> users = {".velmora-notes", ".velmora-notes.txt", ".velmora-mynote",
+                                          ".velmora-Ab12Cd.txt", ".velmora-Ab-2Cd.tmp"};
   for (const std::string& name : users) WriteBytes(dir.file(name), {4});
   std::vector<std::string> kept = users;
   kept.insert(kept.end(), {".velmora-Live01.tmp", "LCD.INI"});

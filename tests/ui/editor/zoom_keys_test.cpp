@@ -213,6 +213,18 @@ TEST_F(ZoomKeysTest, AnOutlineLeftOfThePictureMovesByWholePicturePixels) {
   }
 }
 
+// A mask window opens at the zoom LCD.INI keeps, held to 1x to 8x.
+TEST_F(ZoomKeysTest, TheZoomFromLcdIniIsHeldToOneToEight) {
+  const std::pair<const char*, int> cases[] = {
+      {"0", 1}, {"-3", 1}, {"9", 8}, {"99", 8}, {"x", 1}, {"3", 3}};
+  for (const auto& [stored, opened] : cases) {
+    SCOPED_TRACE(stored);
+    IniFile().WriteString("Options", "Zoom", stored);
+    const TFormSec window(host);
+    EXPECT_EQ(window.Zoom(), opened);
+  }
+}
+
 TEST_F(ZoomKeysTest, TheWindowGrowsUpToTheAreaThenScrolls) {
   QWidget* frame = EditorFrame(sec);
   Zoom(2);
