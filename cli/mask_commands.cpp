@@ -107,7 +107,25 @@ int TextToLcd(const CliArguments& args) {
   return Result(Save(args[1], mask));
 }
 
-// GP2.EXE read as "Load Mask from GP2" reads it, or an LCD file.
+// A mask from a whole text dump: every value named once.
+bool LoadText(const std::string& file, CockpitMask& mask) {
+  MaskTextValues values;
+  if (!ReadText(file, values, true)) return false;
+  values.ApplyTo(mask);
+  return true;
+}
+
+bool LoadKind(MaskFileKind kind, const std::string& file, CockpitMask& mask) {
+  switch (kind) {
+    case MaskFileKind::Gp2Exe: return Import(file, mask);  // as "Load Mask from GP2" reads it
+    case MaskFileKind::LcdFile: return Load(file, mask);
+    case MaskFileKind::Text: break;
+  }
+  return LoadText(file, mask);
+}
+
+// BASE, told apart as diff tells its inputs: a text dump read as an LCD
+// file would give, without a word, a mask made of its letters.
 bool LoadBase(const std::string& file, CockpitMask& mask) {
   MaskFileKind kind;
   try {
@@ -115,7 +133,7 @@ bool LoadBase(const std::string& file, CockpitMask& mask) {
   } catch (const EInOutError&) {
     kind = MaskFileKind::LcdFile;  // the load says what is wrong, in its own words
   }
-  return kind == MaskFileKind::Gp2Exe ? Import(file, mask) : Load(file, mask);
+  return LoadKind(kind, file, mask);
 }
 
 int ApplyText(const CliArguments& args) {
@@ -130,22 +148,12 @@ int ApplyText(const CliArguments& args) {
 
 // A mask from GP2.EXE, an LCD file or a whole text dump, told apart by content.
 bool LoadAny(const std::string& file, CockpitMask& mask) {
-  MaskFileKind kind;
   try {
-    kind = KindOfMaskFile(file);
+    return LoadKind(KindOfMaskFile(file), file, mask);
   } catch (const EInOutError& e) {
     FailOn(file, e.what());
     return false;
   }
-  switch (kind) {
-    case MaskFileKind::Gp2Exe: return Import(file, mask);
-    case MaskFileKind::LcdFile: return Load(file, mask);
-    case MaskFileKind::Text: break;
-  }
-  MaskTextValues values;
-  if (!ReadText(file, values, true)) return false;
-  values.ApplyTo(mask);
-  return true;
 }
 
 int Diff(const CliArguments& args) {
@@ -192,9 +200,10 @@ const CliCommandRegistrar textToLcd({"text-to-lcd", {{"IN.TXT", {"txt"}}, {"OUT.
                                      "Save the mask that a text in dump-lcd's form gives as an LCD file. Every\n"
                                      "      value must be named once; blank lines and # lines are skipped.",
                                      TextToLcd, {kForce}});
-const CliCommandRegistrar applyText({"apply-text", {{"BASE", {"lcd", "exe"}}, {"IN.TXT", {"txt"}}, {"OUT.LCD", kLcd}},
-                                     "Lay the values that a text names over the mask of BASE (an LCD file or\n"
-                                     "      GP2.EXE) and save the result as OUT.LCD.",
+const CliCommandRegistrar applyText({"apply-text", {{"BASE", {"lcd", "exe", "txt"}}, {"IN.TXT", {"txt"}}, {"OUT.LCD", kLcd}},
+                                     "Lay the values that a text names over the mask of BASE (an LCD file,\n"
+                                     "      GP2.EXE or a text dump, told apart as for diff) and save the result as\n"
+                                     "      OUT.LCD.",
                                      ApplyText, {kForce}});
 const CliCommandRegistrar diff({"diff", {{"A", {"lcd", "exe", "txt"}}, {"B", {"lcd", "exe", "txt"}}},
                                 "Compare two masks (LCD files, GP2.EXE or text dumps), one line per element\n"

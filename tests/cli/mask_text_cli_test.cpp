@@ -130,7 +130,9 @@ TEST_F(MaskTextCli, ApplyTextReplacesOnlyTheNamedValues) {
     std::string base;
     CockpitMask expected;
   };
-  for (Case c : {Case{"base.lcd", base}, Case{"GP2.EXE", fromGp2}}) {
+  // A whole dump as the base, not its letters read as an LCD file's bytes.
+  WriteText(dir.file("base.txt"), Cli("dump-lcd " + Q("base.lcd")).out);
+  for (Case c : {Case{"base.lcd", base}, Case{"GP2.EXE", fromGp2}, Case{"base.txt", base}}) {
     SCOPED_TRACE(c.base);
     c.expected.LedPos[10] = {300, 41};
     c.expected.LedPos[13].Y = 0;
