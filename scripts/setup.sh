@@ -16,7 +16,8 @@ package_packages=(dpkg-dev file)
 # a virtual display, the manual page checker and the package's validators.
 test_packages=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
                xvfb xauth groff-base lintian appstream desktop-file-utils
-               netpbm)  # bench/cli_vs_netpbm.sh measures against its converters
+               netpbm   # bench/cli_vs_netpbm.sh measures against its converters
+               strace)  # the order of a save's syncs and renames
 
 case "${1:-}" in
   "") ;;
