@@ -18,6 +18,9 @@
 #include <QToolButton>
 
 #include <QApplication>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <cstring>
 #include <filesystem>
 
@@ -154,11 +157,122 @@ void TMainForm::createActions() {
     action->setChecked(on);
   }
 
+  SnapToElements1 = createAction("SnapToElements1", "Snap to Elements", &TMainForm::SnapToElements1Click);
+  SnapToPicture1 = createAction("SnapToPicture1", "Snap to Picture", &TMainForm::SnapToPicture1Click);
+  for (const auto& [action, on] : {std::pair{SnapToElements1, TFormSec::StoredSnapToElements()},
+                                   std::pair{SnapToPicture1, TFormSec::StoredSnapToPicture()}}) {
+    action->setCheckable(true);
+    action->setChecked(on);
+  }
+  createArrangeActions();
+
   LoadCockpitFromPCXFile1->setShortcut(QKeySequence("Ctrl+O"));
   LoadMaskfromLCDfile1->setShortcut(QKeySequence("Ctrl+L"));
   SaveMasktoLCDFile1->setShortcut(QKeySequence("Ctrl+S"));
   LoadMaskfromGP21->setShortcut(QKeySequence("Ctrl+G"));
   Exit1->setShortcut(QKeySequence("Ctrl+Q"));
+}
+
+namespace {
+
+struct ArrangeDesign {
+  ArrangeCommand command;
+  const char* name;
+  const char* caption;
+};
+
+const ArrangeDesign kArrangeDesigns[] = {
+    {ArrangeCommand::AlignLeft, "AlignLeft1", "Align Left"},
+    {ArrangeCommand::AlignRight, "AlignRight1", "Align Right"},
+    {ArrangeCommand::AlignTop, "AlignTop1", "Align Top"},
+    {ArrangeCommand::AlignBottom, "AlignBottom1", "Align Bottom"},
+    {ArrangeCommand::CentreHorizontally, "CentreHorizontally1", "Centre Horizontally"},
+    {ArrangeCommand::CentreVertically, "CentreVertically1", "Centre Vertically"},
+    {ArrangeCommand::DistributeHorizontally, "DistributeHorizontally1", "Distribute Horizontally"},
+    {ArrangeCommand::DistributeVertically, "DistributeVertically1", "Distribute Vertically"},
+    {ArrangeCommand::SameWidth, "SameWidth1", "Same Width"},
+    {ArrangeCommand::SameHeight, "SameHeight1", "Same Height"},
+};
+
+// A 16 x 16 picture of what the command does: two bars and the line they
+// meet at (or, for the distributions, three bars evenly apart).
+QIcon ArrangeIcon(ArrangeCommand command) {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  const QColor bar(40, 90, 170), line(200, 30, 30);
+  // Drawn for the horizontal case; the vertical ones are the same turned.
+  bool turned = false;
+  switch (command) {
+    case ArrangeCommand::AlignTop: case ArrangeCommand::AlignBottom:
+    case ArrangeCommand::CentreVertically: case ArrangeCommand::DistributeVertically:
+    case ArrangeCommand::SameHeight:
+      turned = true;
+      break;
+    default:
+      break;
+  }
+  if (turned) {
+    painter.translate(16, 0);
+    painter.rotate(90);
+  }
+  switch (command) {
+    case ArrangeCommand::AlignLeft: case ArrangeCommand::AlignTop:
+      painter.fillRect(1, 1, 1, 14, line);
+      painter.fillRect(2, 3, 11, 4, bar);
+      painter.fillRect(2, 9, 7, 4, bar);
+      break;
+    case ArrangeCommand::AlignRight: case ArrangeCommand::AlignBottom:
+      painter.fillRect(14, 1, 1, 14, line);
+      painter.fillRect(3, 3, 11, 4, bar);
+      painter.fillRect(7, 9, 7, 4, bar);
+      break;
+    case ArrangeCommand::CentreHorizontally: case ArrangeCommand::CentreVertically:
+      painter.fillRect(2, 3, 12, 4, bar);
+      painter.fillRect(4, 9, 8, 4, bar);
+      painter.fillRect(7, 1, 2, 14, line);
+      break;
+    case ArrangeCommand::DistributeHorizontally: case ArrangeCommand::DistributeVertically:
+      for (const int x : {1, 6, 11}) painter.fillRect(x, 3, 4, 10, bar);
+      break;
+    case ArrangeCommand::SameWidth: case ArrangeCommand::SameHeight:
+      painter.fillRect(3, 2, 10, 4, bar);
+      painter.fillRect(3, 10, 10, 4, bar);
+      painter.fillRect(2, 7, 12, 2, line);
+      break;
+  }
+  return QIcon(pixmap);
+}
+
+}  // namespace
+
+void TMainForm::createArrangeActions() {
+  // A small tool bar of its own, hidden until the View menu shows it.
+  ArrangeToolBar = new QToolBar("Arrange Tool Bar", this);
+  ArrangeToolBar->setObjectName("ArrangeToolBar");
+  ArrangeToolBar->setIconSize(QSize(16, 16));
+  ArrangeToolBar->toggleViewAction()->setObjectName("ArrangeToolBar1");
+  addToolBar(Qt::TopToolBarArea, ArrangeToolBar);
+  ArrangeToolBar->hide();
+  for (const ArrangeDesign& design : kArrangeDesigns) {
+    QAction* action = createAction(design.name, design.caption, nullptr);
+    action->setIcon(ArrangeIcon(design.command));
+    const ArrangeCommand command = design.command;
+    const QString text = design.caption;
+    connect(action, &QAction::triggered, this, guarded([this, command, text] {
+              if (TFormSec* sec = FormSec()) sec->Arrange(command, text);
+            }));
+    ArrangeActions.append(action);
+    ArrangeToolBar->addAction(action);
+  }
+}
+
+void TMainForm::SelectionChanged() {
+  // A command that would change nothing is greyed out.
+  const TFormSec* sec = FormSec();
+  for (std::size_t i = 0; i < std::size(kArrangeDesigns); ++i)
+    ArrangeActions[static_cast<qsizetype>(i)]->setEnabled(
+        sec && CockpitLoaded && sec->ArrangeChanges(kArrangeDesigns[i].command));
 }
 
 void TMainForm::createMenus() {
@@ -189,9 +303,12 @@ void TMainForm::createMenus() {
   Edit1->setObjectName("Edit1");
   Edit1->addAction(Undo1);
   Edit1->addAction(Redo1);
-  separator(Edit1, "N8");
-  Edit1->addAction(SelectAll1);
   separator(Edit1, "N9");
+  Edit1->addAction(SelectAll1);
+  Arrange1 = Edit1->addMenu("Arrange");
+  Arrange1->setObjectName("Arrange1");
+  for (QAction* command : ArrangeActions) Arrange1->addAction(command);
+  separator(Edit1, "N11");
   Edit1->addAction(CheckMask1);
 
   View1 = menuBar()->addMenu("&View");
@@ -203,6 +320,10 @@ void TMainForm::createMenus() {
   View1->addAction(Elements1);
   View1->addAction(AllLCDPositions1);
   View1->addAction(PixelGrid1);
+  separator(View1, "N10");
+  View1->addAction(SnapToElements1);
+  View1->addAction(SnapToPicture1);
+  View1->addAction(ArrangeToolBar->toggleViewAction());
 
   Options1 = menuBar()->addMenu("&Options");
   Options1->setObjectName("Options1");
@@ -346,6 +467,7 @@ void TMainForm::SetCockpitLoaded(bool loaded) {
                            ImportMaskfromVLXfile1, PatchGP21, DamageIndicator1, SelectAll1, CheckMask1})
     command->setEnabled(loaded);
   CockpitLoaded = loaded;
+  SelectionChanged();
 }
 
 void TMainForm::LoadedState() { SetCockpitLoaded(true); }
@@ -827,6 +949,10 @@ void TMainForm::PixelGrid1Click() {
   else
     TFormSec::StorePixelGrid(PixelGrid1->isChecked());
 }
+
+void TMainForm::SnapToElements1Click() { TFormSec::StoreSnapToElements(SnapToElements1->isChecked()); }
+
+void TMainForm::SnapToPicture1Click() { TFormSec::StoreSnapToPicture(SnapToPicture1->isChecked()); }
 
 void TMainForm::CockpitOptions1Click() { ShowToolWindow(FormCockpitOptions); }
 

@@ -135,6 +135,14 @@ class TMainForm : public QMainWindow, public EditorHost {
   QAction* Redo1 = nullptr;
   QAction* SelectAll1 = nullptr;  // every item and LED outline
   QAction* CheckMask1 = nullptr;
+  QMenu* Arrange1 = nullptr;       // align, centre, distribute, same size
+  // In the order of the Arrange menu: Align Left, Right, Top, Bottom,
+  // Centre Horizontally, Vertically, Distribute Horizontally, Vertically,
+  // Same Width, Same Height. Also on ArrangeToolBar, hidden at start.
+  QList<QAction*> ArrangeActions;
+  QToolBar* ArrangeToolBar = nullptr;
+  QAction* SnapToElements1 = nullptr;  // checkable, kept in LCD.INI
+  QAction* SnapToPicture1 = nullptr;   // checkable, kept in LCD.INI
   QMenu* View1 = nullptr;
   QAction* ZoomIn1 = nullptr;
   QAction* ZoomOut1 = nullptr;
@@ -190,6 +198,10 @@ class TMainForm : public QMainWindow, public EditorHost {
   bool AskYesNo(const QString& text);
   void Exit1Click();
   void SelectAll1Click();
+  void SnapToElements1Click();
+  void SnapToPicture1Click();
+  // The Arrange commands greyed out where they would change nothing.
+  void SelectionChanged() override;
   void ZoomIn1Click();
   void ZoomOut1Click();
   void ActualSize1Click();
@@ -216,6 +228,7 @@ class TMainForm : public QMainWindow, public EditorHost {
 
  private:
   void createActions();
+  void createArrangeActions();
   void createMenus();
   void createToolBar();
   void createStatusBar();

@@ -41,6 +41,9 @@ class EditorHost {
   // The area the editing windows are added to as children; nullptr lets them
   // stand as windows of their own.
   virtual QMdiArea* MdiArea() = 0;
+  // The selection of the mask window, or the mask under it, has changed:
+  // commands that act on the selection look again whether they can.
+  virtual void SelectionChanged() {}
   // The mask window is about to close: false keeps it open (the user chose
   // to keep unsaved changes).
   virtual bool MayCloseMask() { return true; }

@@ -107,6 +107,51 @@ class FocusFrame : public QWidget {
   QWidget* form_;
 };
 
+// A small square beside the primary item's outline; dragging it resizes
+// the item. The same size in screen pixels at every zoom.
+class ResizeHandle : public QWidget {
+ public:
+  static constexpr int kSize = 5;
+  ResizeHandle(QWidget* parent, int index) : QWidget(parent) {
+    setObjectName(QString("ResizeHandle%1").arg(index));
+    setFixedSize(kSize, kSize);
+    static const Qt::CursorShape cursors[] = {
+        Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor,
+        Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor};
+    setCursor(cursors[index]);
+    hide();
+  }
+  std::function<void(QMouseEvent*)> OnPress, OnMove, OnRelease;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    painter.fillRect(rect().adjusted(1, 1, -1, -1), Qt::white);
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    if (OnPress) OnPress(e);
+    e->accept();
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (OnMove) OnMove(e);
+    e->accept();
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (OnRelease) OnRelease(e);
+    e->accept();
+  }
+};
+
+// Which edges of the item a handle moves: left, top, right, bottom.
+struct HandleEdges {
+  bool left, top, right, bottom;
+};
+constexpr HandleEdges kHandleEdges[8] = {
+    {true, true, false, false},  {false, true, false, false}, {false, true, true, false},
+    {false, false, true, false}, {false, false, true, true},  {false, false, false, true},
+    {true, false, false, true},  {true, false, false, false}};
+
 // The LCD markers' colour: the first of these far from every colour the
 // outlines are drawn in (a marker in the LEDs' cyan would pass for an LED).
 QColor ColourApartFrom(const QList<QColor>& taken) {
@@ -180,6 +225,25 @@ TFormSec::TFormSec(EditorHost& host, QWidget* parent) : QWidget(parent), host_(h
   band_ = new QRubberBand(QRubberBand::Rectangle, canvas_);
   band_->setObjectName("SelectionBand");
   band_->hide();
+  // The guide lines of a snap, over everything on the picture.
+  for (QWidget** guide : {&guideAcross_, &guideDown_}) {
+    *guide = new QWidget(canvas_);
+    (*guide)->setAttribute(Qt::WA_TransparentForMouseEvents);
+    (*guide)->setAutoFillBackground(true);
+    QPalette palette = (*guide)->palette();
+    palette.setColor(QPalette::Window, QColor(255, 0, 255));
+    (*guide)->setPalette(palette);
+    (*guide)->hide();
+  }
+  guideAcross_->setObjectName("GuideAcross");
+  guideDown_->setObjectName("GuideDown");
+  for (int i = 0; i < 8; ++i) {
+    auto* handle = new ResizeHandle(canvas_, i);
+    handle->OnPress = [this, i](QMouseEvent* e) { HandlePress(i, e); };
+    handle->OnMove = [this](QMouseEvent* e) { HandleMove(e); };
+    handle->OnRelease = [this](QMouseEvent* e) { HandleRelease(e); };
+    handles_.append(handle);
+  }
 
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName("PopupMenu1");
@@ -257,6 +321,7 @@ void TFormSec::SetSelectedShape(TShape* shape) {
 
 void TFormSec::SetPicture(const QImage& picture) {
   picture_ = picture;
+  pictureKeys_.reset();
   SetPicturePlace(Image1, QRect(0, 0, kPictureWidth, kPictureHeight));
   Image1->SetPicture(picture);
   LayOut();
@@ -358,6 +423,7 @@ void TFormSec::LayOut() {
   canvas_->setFixedSize(area);
   Image1->SetZoom(zoom_);
   for (TShape* shape : shapes_) shape->SetPenWidth(OutlineWidth());
+  PlaceHandles();
   // At 1x the window is the picture's 640 x 480 whatever the room; zoomed,
   // it grows up to the room the area leaves beside the navigator and
   // scrolls beyond.
@@ -457,6 +523,8 @@ void TFormSec::SetValuesClick() {
   RefreshSizesClick();
   KeepSelectionWithPrimary();
   ShowSelectionFrames();
+  PlaceHandles();
+  host_.SelectionChanged();
 }
 
 // --- several outlines at once ----------------------------------------------
@@ -716,6 +784,248 @@ void TFormSec::FormClose() {
   if (host_.FormSec() == this) host_.SetFormSec(nullptr);
 }
 
+// --- arranging -----------------------------------------------------------------
+
+Box TFormSec::BoxOf(const Element& element) const {
+  const CockpitMask& mask = Mask();
+  const auto n = static_cast<std::size_t>(element.number);
+  if (!IsOutline(element) || !IsInTable(element)) return {};
+  // An LED is as large as the item it takes its size from.
+  const std::size_t item =
+      element.kind == ElementKind::Item ? n : static_cast<std::size_t>(LedSizeItem[n]);
+  const MaskPoint at = element.kind == ElementKind::Item ? mask.ItemPos[n] : mask.LedPos[n];
+  return {at.X, at.Y, mask.ItemSize[item].Width, mask.ItemSize[item].Height};
+}
+
+std::vector<TFormSec::Placed> TFormSec::Arranged(ArrangeCommand command) const {
+  const bool sizing = command == ArrangeCommand::SameWidth || command == ArrangeCommand::SameHeight;
+  const Element primary = Editor().Selected();
+  // Sizes are the items': from the primary item, to the other items.
+  if (sizing && primary.kind != ElementKind::Item) return {};
+  std::vector<Element> elements;
+  std::vector<Box> boxes;
+  std::size_t lead = 0;
+  for (const Element& e : selection_) {
+    if (sizing && e.kind != ElementKind::Item) continue;
+    if (e == primary) lead = elements.size();
+    elements.push_back(e);
+    boxes.push_back(BoxOf(e));
+  }
+  const std::vector<Box> after = ArrangeBoxes(command, boxes, lead);
+  std::vector<Placed> changed;
+  for (std::size_t i = 0; i < elements.size(); ++i)
+    if (!(after[i] == boxes[i])) changed.push_back({elements[i], after[i]});
+  return changed;
+}
+
+bool TFormSec::ArrangeChanges(ArrangeCommand command) const { return !Arranged(command).empty(); }
+
+void TFormSec::Arrange(ArrangeCommand command, const QString& text) {
+  const std::vector<Placed> placed = Arranged(command);
+  if (placed.empty()) return;
+  const Element primary = Editor().Selected();
+  Editor().Change(text, primary, [&](CockpitMask& mask) {
+    for (const Placed& p : placed) {
+      const auto n = static_cast<std::size_t>(p.element.number);
+      if (p.element.kind == ElementKind::Item) {
+        mask.ItemPos[n] = {p.box.X, p.box.Y};
+        mask.ItemSize[n] = {p.box.Width, p.box.Height};
+      } else {
+        mask.LedPos[n] = {p.box.X, p.box.Y};
+      }
+    }
+  });
+  PushMaskToShapes(ShapeGroup::Both);
+  SetValuesClick();
+  Editor().ShowInNavigator(primary);
+}
+
+bool TFormSec::StoredSnapToElements() {
+  return IniFile().ReadInteger("Options", "SnapToElements", 0) == 1;
+}
+void TFormSec::StoreSnapToElements(bool on) {
+  IniFile().WriteInteger("Options", "SnapToElements", on ? 1 : 0);
+}
+bool TFormSec::StoredSnapToPicture() {
+  return IniFile().ReadInteger("Options", "SnapToPicture", 0) == 1;
+}
+void TFormSec::StoreSnapToPicture(bool on) {
+  IniFile().WriteInteger("Options", "SnapToPicture", on ? 1 : 0);
+}
+
+const ColourKeys& TFormSec::PictureKeys() {
+  // Made at the first snap to the picture: the palette index of a picture
+  // that has one, the colour of any other.
+  if (!pictureKeys_) {
+    ColourKeys keys;
+    keys.Width = picture_.width();
+    keys.Height = picture_.height();
+    keys.Keys.resize(static_cast<std::size_t>(keys.Width) * static_cast<std::size_t>(keys.Height));
+    const bool indexed = picture_.format() == QImage::Format_Indexed8;
+    const QImage rgb = indexed ? QImage() : picture_.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < keys.Height; ++y) {
+      std::uint32_t* row = keys.Keys.data() + static_cast<std::size_t>(y) * keys.Width;
+      if (indexed) {
+        const uchar* line = picture_.constScanLine(y);
+        for (int x = 0; x < keys.Width; ++x) row[x] = line[x];
+      } else {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < keys.Width; ++x) row[x] = line[x] & 0xFFFFFFu;
+      }
+    }
+    pictureKeys_ = std::move(keys);
+  }
+  return *pictureKeys_;
+}
+
+QPoint TFormSec::Snapped(const TShape* dragged, QPoint topLeft) {
+  if (freeDrag_ || (!snapElements_ && !snapPicture_)) {
+    HideGuides();
+    return topLeft;
+  }
+  const QSize size = PicturePlace(dragged).size();
+  std::vector<int> acrossLines, downLines, acrossEdges, downEdges;
+  if (snapElements_) {
+    // Every outline that stays where it is: not the dragged ones.
+    for (const TShape* shape : shapes_) {
+      if (shape == dragged || shape->isHidden()) continue;
+      if (std::any_of(dragGroup_.begin(), dragGroup_.end(),
+                      [shape](const auto& member) { return member.first == shape; }))
+        continue;
+      const QRect place = PicturePlace(shape);
+      const SpanLines across = LinesOf(place.x(), place.width());
+      const SpanLines down = LinesOf(place.y(), place.height());
+      acrossLines.insert(acrossLines.end(), {across.Start, across.Centre, across.End});
+      downLines.insert(downLines.end(), {down.Start, down.Centre, down.End});
+    }
+  }
+  const int reach = SnapReach(kSnapScreenPixels, zoom_);
+  if (snapPicture_ && !picture_.isNull()) {
+    // Painted edges near each edge, over the rows (columns) the outline covers.
+    const ColourKeys& keys = PictureKeys();
+    const int near = reach / 2;
+    const int left = topLeft.x(), right = topLeft.x() + size.width();
+    const int top = topLeft.y(), bottom = topLeft.y() + size.height();
+    for (const int edge : {left, right})
+      for (const int x : PaintedColumns(keys, edge - near, edge + near, top, bottom))
+        acrossEdges.push_back(2 * x);
+    for (const int edge : {top, bottom})
+      for (const int y : PaintedRows(keys, edge - near, edge + near, left, right))
+        downEdges.push_back(2 * y);
+  }
+  const AxisSnap across = SnapSpan(topLeft.x(), size.width(), acrossLines, acrossEdges, reach);
+  const AxisSnap down = SnapSpan(topLeft.y(), size.height(), downLines, downEdges, reach);
+  // A guide one screen pixel wide on the line snapped to, across the picture.
+  if (across.Guide) {
+    guideDown_->setGeometry(across.Guide->Doubled * zoom_ / 2, 0, 1, canvas_->height());
+    guideDown_->show();
+    guideDown_->raise();
+  } else {
+    guideDown_->hide();
+  }
+  if (down.Guide) {
+    guideAcross_->setGeometry(0, down.Guide->Doubled * zoom_ / 2, canvas_->width(), 1);
+    guideAcross_->show();
+    guideAcross_->raise();
+  } else {
+    guideAcross_->hide();
+  }
+  return topLeft + QPoint(across.Shift, down.Shift);
+}
+
+void TFormSec::HideGuides() {
+  guideAcross_->hide();
+  guideDown_->hide();
+}
+
+// --- resize handles --------------------------------------------------------------
+
+void TFormSec::PlaceHandles() {
+  const Element primary = Editor().Selected();
+  TShape* item = primary.kind == ElementKind::Item ? Shape(ShapeName(primary)) : nullptr;
+  if (!item || closed_ || handles_.size() != 8) {
+    for (QWidget* handle : handles_) handle->hide();
+    return;
+  }
+  // Outside the outline, so a press inside it still drags the item.
+  const QRect r = item->geometry();
+  const int s = ResizeHandle::kSize;
+  const int xs[3] = {r.x() - s, r.x() + (r.width() - s) / 2, r.x() + r.width()};
+  const int ys[3] = {r.y() - s, r.y() + (r.height() - s) / 2, r.y() + r.height()};
+  const QPoint cells[8] = {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}};
+  for (int i = 0; i < 8; ++i) {
+    QWidget* handle = handles_[i];
+    handle->move(xs[cells[i].x()], ys[cells[i].y()]);
+    handle->show();
+    handle->raise();
+  }
+}
+
+void TFormSec::HandlePress(int index, QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || dragShape_ || resizing_ >= 0) return;
+  const Element primary = Editor().Selected();
+  TShape* item = primary.kind == ElementKind::Item ? Shape(ShapeName(primary)) : nullptr;
+  if (!item) return;
+  resizing_ = index;
+  resizePress_ = handles_[index]->mapTo(canvas_, event->position().toPoint());
+  resizeStart_ = PicturePlace(item);
+}
+
+void TFormSec::HandleMove(QMouseEvent* event) {
+  if (resizing_ < 0) return;
+  Guarded([&] {
+    TShape* item = Shape(ShapeName(Editor().Selected()));
+    if (!item) return;
+    const QPoint moved = handles_[resizing_]->mapTo(canvas_, event->position().toPoint()) - resizePress_;
+    // Whole picture pixels: the nearest to where the mouse went.
+    const int dx = FloorDiv(moved.x() + zoom_ / 2, zoom_);
+    const int dy = FloorDiv(moved.y() + zoom_ / 2, zoom_);
+    const HandleEdges edges = kHandleEdges[resizing_];
+    int left = resizeStart_.x(), top = resizeStart_.y();
+    int right = left + resizeStart_.width(), bottom = top + resizeStart_.height();
+    // Never below one pixel: an edge stops one pixel short of the other.
+    if (edges.left) left = std::min(left + dx, right - 1);
+    if (edges.right) right = std::max(right + dx, left + 1);
+    if (edges.top) top = std::min(top + dy, bottom - 1);
+    if (edges.bottom) bottom = std::max(bottom + dy, top + 1);
+    SetPicturePlace(item, QRect(left, top, right - left, bottom - top));
+    RefreshSizesClick();  // its LEDs follow
+    PlaceHandles();
+    host_.SetStatusPanel(3, QString::number(right - left));
+    host_.SetStatusPanel(5, QString::number(bottom - top));
+  });
+}
+
+void TFormSec::HandleRelease(QMouseEvent* event) {
+  if (resizing_ < 0 || event->button() != Qt::LeftButton) return;
+  resizing_ = -1;
+  Guarded([&] {
+    const Element item = Editor().Selected();
+    TShape* shape = Shape(ShapeName(item));
+    host_.SetStatusPanel(3, QString());
+    host_.SetStatusPanel(5, QString());
+    if (!shape || item.kind != ElementKind::Item) return;
+    const QRect place = PicturePlace(shape);
+    const auto n = static_cast<std::size_t>(item.number);
+    Editor().Change("Resize " + ElementName(item), item, [&](CockpitMask& mask) {
+      mask.ItemPos[n] = {place.x(), place.y()};
+      mask.ItemSize[n] = {place.width(), place.height()};
+    });
+    SetValuesClick();
+    Editor().ShowInNavigator(item);
+  });
+}
+
+void TFormSec::CancelResize() {
+  if (resizing_ < 0) return;
+  resizing_ = -1;
+  if (TShape* item = Shape(ShapeName(Editor().Selected()))) SetPicturePlace(item, resizeStart_);
+  RefreshSizesClick();
+  PlaceHandles();
+  host_.SetStatusPanel(3, QString());
+  host_.SetStatusPanel(5, QString());
+}
+
 // --- the mouse -------------------------------------------------------------
 
 void TFormSec::ShapeMouseDown(TShape* shape, QMouseEvent* event) {
@@ -745,6 +1055,9 @@ void TFormSec::BeginDrag(TShape* shape, QPoint grab) {
     grab_ = grab;
     dragStart_ = PicturePlace(shape).topLeft();
     dragGroup_.clear();
+    snapElements_ = StoredSnapToElements();
+    snapPicture_ = StoredSnapToPicture();
+    freeDrag_ = false;
     ItemStartDrag(shape);
     // The start may have put the shape back on its place in the mask.
     dragStart_ = PicturePlace(shape).topLeft();
@@ -763,7 +1076,8 @@ void TFormSec::ShapeMouseMove(TShape* shape, QMouseEvent* event) {
   HoverAt(shape->mapTo(canvas_, event->position().toPoint()), dragShape_ ? nullptr : shape);
   if (!dragShape_ || shape != dragShape_) return;
   const QPoint global = event->globalPosition().toPoint();
-  Guarded([this, global] { DragOverAt(global); });
+  const Qt::KeyboardModifiers modifiers = event->modifiers();
+  Guarded([this, global, modifiers] { DragOverAt(global, modifiers); });
 }
 
 void TFormSec::ShapeMouseUp(TShape* shape, QMouseEvent* event) {
@@ -782,8 +1096,9 @@ void TFormSec::ShapeMouseUp(TShape* shape, QMouseEvent* event) {
   Guarded([this, shape, button] { Image1MouseUp(shape, button); });
 }
 
-void TFormSec::DragOverAt(const QPoint& globalPos) {
+void TFormSec::DragOverAt(const QPoint& globalPos, Qt::KeyboardModifiers modifiers) {
   if (!dragShape_) return;
+  freeDrag_ = modifiers & Qt::ShiftModifier;
   // The control under the mouse, whichever window it belongs to: a shape of
   // this window or its picture takes the drag, anything else refuses it.
   QWidget* top = window();
@@ -800,7 +1115,8 @@ void TFormSec::DragOverAt(const QPoint& globalPos) {
 
 void TFormSec::MoveDragged(TShape* dragged, QPoint areaPoint) {
   // The pressed pixel of the shape stays under the mouse.
-  const QPoint topLeft = PicturePoint(areaPoint) - grab_;
+  QPoint topLeft = PicturePoint(areaPoint) - grab_;
+  if (dragged == dragShape_) topLeft = Snapped(dragged, topLeft);
   if (dragGroup_.isEmpty() || dragged != dragShape_) {
     MoveOnPicture(dragged, topLeft);
   } else {
@@ -808,6 +1124,7 @@ void TFormSec::MoveDragged(TShape* dragged, QPoint areaPoint) {
     const QPoint by = topLeft - dragStart_;
     for (const auto& [member, start] : dragGroup_) MoveOnPicture(member, start + by);
   }
+  PlaceHandles();
   ShowDragPlace(dragged);
 }
 
@@ -825,6 +1142,8 @@ void TFormSec::CancelDrag() {
   MoveOnPicture(shape, dragStart_);
   for (const auto& [member, start] : dragGroup_) MoveOnPicture(member, start);
   dragGroup_.clear();
+  HideGuides();
+  PlaceHandles();
   host_.SetStatusPanel(3, QString());
   host_.SetStatusPanel(5, QString());
 }
@@ -833,6 +1152,8 @@ void TFormSec::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
     if (dragShape_)
       Guarded([this] { CancelDrag(); });
+    else if (resizing_ >= 0)
+      Guarded([this] { CancelResize(); });
     else if (band_->isVisible())
       band_->hide();
     else
@@ -935,6 +1256,7 @@ void TFormSec::ItemEndDrag(TShape* shape) {
   const bool moved = place.topLeft() != dragStart_;
   if (moved) cycleArmed_ = false;  // the spot of the next click holds other outlines now
   Element element = ElementOfShape(shape->objectName());
+  HideGuides();
   if (!dragGroup_.isEmpty()) {
     dragGroup_.clear();
     host_.SetStatusPanel(3, QString());
@@ -1021,7 +1343,8 @@ bool TFormSec::PictureMouseEvent(QMouseEvent* event) {
       }
       if (!dragShape_) return false;
       const QPoint global = event->globalPosition().toPoint();
-      Guarded([this, global] { DragOverAt(global); });
+      const Qt::KeyboardModifiers modifiers = event->modifiers();
+      Guarded([this, global, modifiers] { DragOverAt(global, modifiers); });
       return true;
     }
     case QEvent::MouseButtonPress: {

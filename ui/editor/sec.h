@@ -12,6 +12,8 @@
 #include <functional>
 #include <optional>
 
+#include "mask/Arrange.h"
+#include "picture/PaintedEdges.h"
 #include "ui/editor/MaskEditor.h"
 #include "ui/kit/TImage.h"
 
@@ -151,6 +153,35 @@ class TFormSec : public QWidget {
   // them; the navigator and status panel 1 follow a new primary.
   void SetSelection(const QList<Element>& elements, const Element& primary);
 
+  // --- arranging ----------------------------------------------------------
+  // Whether `command` would change the mask for the selection: align,
+  // centre and distribute act on every selected outline, same width and
+  // height on the selected items from the primary item (an LED takes its
+  // item's size, so its LEDs follow).
+  bool ArrangeChanges(ArrangeCommand command) const;
+  // An outline on the picture as the mask places it (an LED with its
+  // item's size).
+  Box BoxOf(const Element& element) const;
+  // Applies `command` to the selection as one undo step named `text`.
+  void Arrange(ArrangeCommand command, const QString& text);
+
+  // Snapping while dragging: "Snap to Elements" and "Snap to Picture", both
+  // off by default and kept in LCD.INI (`Options`/`SnapToElements`,
+  // `Options`/`SnapToPicture`); read when a drag begins. Shift drags freely.
+  static bool StoredSnapToElements();
+  static void StoreSnapToElements(bool on);
+  static bool StoredSnapToPicture();
+  static void StoreSnapToPicture(bool on);
+  // An outline's edge or centre line snaps within this many screen pixels.
+  static constexpr int kSnapScreenPixels = 4;
+  // The guide lines of the last snap (hidden when none), and the resize
+  // handles of the primary item.
+  QWidget* GuideAcross() const { return guideAcross_; }
+  QWidget* GuideDown() const { return guideDown_; }
+  // Handles 0 to 7: top-left, top, top-right, right, bottom-right, bottom,
+  // bottom-left, left. Shown around the primary item only.
+  QWidget* Handle(int index) const { return handles_.value(index); }
+
   // The outline of the element being edited (kept by the mask editor), or
   // nullptr.
   TShape* SelectedShape() const;
@@ -200,6 +231,23 @@ class TFormSec : public QWidget {
   // Moves every selected element by `by` picture pixels, one undo step
   // "Move N elements"; steps with the same non-empty `mergeKey` merge.
   void MoveSelection(QPoint by, const QString& mergeKey);
+  // The elements that `command` moves or sizes, with their new places;
+  // empty when it changes nothing.
+  struct Placed {
+    Element element;
+    Box box;
+  };
+  std::vector<Placed> Arranged(ArrangeCommand command) const;
+  // The snap of a dragged outline's top-left corner; shows the guides.
+  QPoint Snapped(const TShape* dragged, QPoint topLeft);
+  void HideGuides();
+  const ColourKeys& PictureKeys();
+  // The resize handles around the primary item, or hidden.
+  void PlaceHandles();
+  void HandlePress(int index, QMouseEvent* event);
+  void HandleMove(QMouseEvent* event);
+  void HandleRelease(QMouseEvent* event);
+  void CancelResize();
   // The rubber band on the bare picture (points in picture-area pixels).
   void BeginBand(QPoint at, bool adding);
   void DragBand(QPoint to);
@@ -213,7 +261,7 @@ class TFormSec : public QWidget {
   void ShapeMouseDown(TShape* shape, QMouseEvent* event);
   void ShapeMouseMove(TShape* shape, QMouseEvent* event);
   void ShapeMouseUp(TShape* shape, QMouseEvent* event);
-  void DragOverAt(const QPoint& globalPos);
+  void DragOverAt(const QPoint& globalPos, Qt::KeyboardModifiers modifiers = {});
   void MoveDragged(TShape* dragged, QPoint areaPoint);
   // Status panels 3 and 5: the dragged shape's left and top.
   void ShowDragPlace(const TShape* dragged);
@@ -271,6 +319,19 @@ class TFormSec : public QWidget {
   // With several selected: every selected outline and where it stood.
   QList<QPair<TShape*, QPoint>> dragGroup_;
   QList<Element> selection_;
+  // Snapping for the drag in progress, read at its start; Shift held.
+  bool snapElements_ = false;
+  bool snapPicture_ = false;
+  bool freeDrag_ = false;
+  QWidget* guideAcross_ = nullptr;  // a horizontal line: the y snapped to
+  QWidget* guideDown_ = nullptr;    // a vertical line: the x snapped to
+  std::optional<ColourKeys> pictureKeys_;
+  // The handle being dragged (-1: none), where the press was (area pixels)
+  // and the item's place then.
+  QList<QWidget*> handles_;
+  int resizing_ = -1;
+  QPoint resizePress_;
+  QRect resizeStart_;
   QRubberBand* band_ = nullptr;
   QPoint bandOrigin_;
   bool bandAdds_ = false;

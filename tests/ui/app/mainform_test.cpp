@@ -9,6 +9,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 #include "ui/app/Main.h"
@@ -57,6 +58,7 @@ TEST_F(MainFormTest, MenuHasEveryItemInOrder) {
         {"&Redo", true, false},
         {"-", true, true},
         {"Select &All", true, false},
+        {"Arrange", true, true},
         {"-", true, true},
         {"Check Mask", true, false}}},
       {"&View",
@@ -66,7 +68,11 @@ TEST_F(MainFormTest, MenuHasEveryItemInOrder) {
         {"-", true, true},
         {"Elements", true, true},
         {"All LCD Positions", true, true},
-        {"Pixel Grid", true, true}}},
+        {"Pixel Grid", true, true},
+        {"-", true, true},
+        {"Snap to Elements", true, true},
+        {"Snap to Picture", true, true},
+        {"Arrange Tool Bar", true, true}}},
       {"&Options",
        {{"&Cockpit Options", true, true},
         {"-", true, true},
@@ -98,6 +104,19 @@ TEST_F(MainFormTest, MenuHasEveryItemInOrder) {
       items[i]->setVisible(row.visible);
     }
   }
+  // The Arrange submenu and its tool bar, hidden at start: every command
+  // greyed out without a cockpit.
+  QStringList arrange;
+  for (QAction* item : main.Arrange1->actions()) {
+    arrange << item->text();
+    EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+  }
+  EXPECT_EQ(arrange, (QStringList{"Align Left", "Align Right", "Align Top", "Align Bottom",
+                                  "Centre Horizontally", "Centre Vertically",
+                                  "Distribute Horizontally", "Distribute Vertically", "Same Width",
+                                  "Same Height"}));
+  EXPECT_EQ(main.ArrangeToolBar->actions(), main.Arrange1->actions());
+  EXPECT_TRUE(main.ArrangeToolBar->isHidden());
 }
 
 TEST_F(MainFormTest, ToolBarPlacesAndHints) {

@@ -6,49 +6,10 @@
 #include <QLineEdit>
 #include <QRubberBand>
 
-#include "tests/ui/editor/editor_fixture.h"
+#include "tests/ui/editor/selection_fixture.h"
 
 namespace {
 
-class SelectionTest : public EditorTest {
- protected:
-  void SetUp() override {
-    EditorTest::SetUp();
-    host.main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&host.main));
-  }
-  void CtrlClick(const char* name) {
-    const QPoint at = InWindow(S(name), QPoint(2, 2));
-    QTest::mousePress(Window(), Qt::LeftButton, Qt::ControlModifier, at);
-    QTest::mouseRelease(Window(), Qt::LeftButton, Qt::ControlModifier, at);
-  }
-  // A drag on the picture from `from` to `to` (picture-area points).
-  void Band(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = {}) {
-    QTest::mousePress(Window(), Qt::LeftButton, modifiers, InWindow(sec->Image1, from));
-    QTest::mouseMove(Window(), InWindow(sec->Image1, (from + to) / 2));
-    QTest::mouseMove(Window(), InWindow(sec->Image1, to));
-    QTest::mouseRelease(Window(), Qt::LeftButton, modifiers, InWindow(sec->Image1, to));
-  }
-  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
-    QTest::keyClick(Window(), key, modifiers);
-  }
-  QStringList Selected() const {
-    QStringList names;
-    for (const Element& e : sec->Selection()) names << ShapeName(e);
-    names.sort();
-    return names;
-  }
-  QStringList Framed() const {
-    QStringList names;
-    for (TShape* shape : sec->Shapes())
-      if (shape->SelectionFrame()) names << shape->objectName();
-    names.sort();
-    return names;
-  }
-  QString Primary() const { return sec->SelectedShape() ? sec->SelectedShape()->objectName() : ""; }
-  QPoint LedAt(std::size_t n) const { return {Mask().LedPos[n].X, Mask().LedPos[n].Y}; }
-  QPoint ItemAt(std::size_t n) const { return {Mask().ItemPos[n].X, Mask().ItemPos[n].Y}; }
-};
 
 TEST_F(SelectionTest, CtrlClickAddsAndTakesOutWithTheLastClickedAsPrimary) {
   const CockpitMask before = Mask();
