@@ -2,6 +2,7 @@
 // The program entry: the application, the message boxes, the windows in
 // their start order, and the event loop until the main window closes.
 #include <QApplication>
+#include <QFile>
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
@@ -112,6 +113,16 @@ int main(int argc, char** argv) {
   }
 
   VelmoraStart start;
+  // A measuring run names a file descriptor: "usable" goes to it once the
+  // start is over and on the screen (bench/bench_start.cpp).
+  if (HasEnvironmentValue("VELMORA_USABLE_FD")) {
+    const int descriptor = std::atoi(std::getenv("VELMORA_USABLE_FD"));
+    start.WhenUsable([descriptor] {
+      QFile report;
+      if (report.open(descriptor, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
+        report.write("usable\n");
+    });
+  }
   start.Run(picture, [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }, commandLine.Mask);
   if (commandLine.Demo) start.MainForm()->SetDemo(true);
   QObject::connect(start.MainForm(), &TMainForm::Closed, &app, &QApplication::quit);

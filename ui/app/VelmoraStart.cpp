@@ -2,11 +2,13 @@
 #include "ui/app/VelmoraStart.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
 #include <QWindow>
 
 #include "ui/app/Main.h"
@@ -36,6 +38,35 @@ void WaitUntilExposed(QWidget* window) {
 
 }  // namespace
 
+// Waits, once armed, for the main window's next paint: the state the start
+// ended in is then on the screen, and the report runs right after it.
+class VelmoraStart::UsableWatch : public QObject {
+ public:
+  UsableWatch(QWidget* mainForm, std::function<void()> report)
+      : mainForm_(mainForm), report_(std::move(report)) {}
+  void Arm() {
+    if (!report_ || armed_) return;
+    armed_ = true;
+    mainForm_->installEventFilter(this);
+    mainForm_->update();  // there is a paint to wait for
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == mainForm_ && event->type() == QEvent::UpdateRequest) {
+      mainForm_->removeEventFilter(this);
+      // Queued, so it runs once this paint is done.
+      QTimer::singleShot(0, this, [this] { report_(); });
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QWidget* mainForm_;
+  std::function<void()> report_;
+  bool armed_ = false;
+};
+
 VelmoraStart::VelmoraStart() = default;
 
 VelmoraStart::~VelmoraStart() = default;
@@ -49,16 +80,22 @@ void VelmoraStart::Run(const std::string& commandLineFile, const Pause& pause,
 
   startFailures_ = std::make_unique<OneBoxPerFailure>();
   mainForm_ = std::make_unique<TMainForm>();
+  usable_ = std::make_unique<UsableWatch>(mainForm_.get(), whenUsable_);
 
   formInitialize_ = std::make_unique<TFormInitialize>(mainForm_.get());
   // The splash records the first file named; with a mask alone that is
   // the mask.
   formInitialize_->SetCommandLineFile(commandLineFile.empty() ? commandLineMask : commandLineFile);
   TMainForm* main = mainForm_.get();
-  formInitialize_->OnCommandLineFile = [main, commandLineFile, commandLineMask](const std::string&) {
+  const bool fileNamed = !commandLineFile.empty() || !commandLineMask.empty();
+  formInitialize_->OnCommandLineFile = [this, main, commandLineFile, commandLineMask](const std::string&) {
     main->OpenCommandLineFiles(commandLineFile, commandLineMask);
+    usable_->Arm();
   };
-  formInitialize_->OnStarted = [this] { startFailures_.reset(); };
+  formInitialize_->OnStarted = [this, fileNamed] {
+    startFailures_.reset();
+    if (!fileNamed) usable_->Arm();
+  };
   formInitialize_->show();
   formInitialize_->raise();
   WaitUntilExposed(formInitialize_.get());

@@ -33,6 +33,11 @@ class VelmoraStart {
            const std::string& commandLineMask = {});
   // The main window, visible and maximised, as the event loop begins.
   void ShowMainForm();
+  // Runs `report` once, when the start is over and on the screen: the
+  // splash gone, the main window enabled, the files named on the command
+  // line open, and the main window painted so. Set before Run; for the
+  // measuring of the start (VELMORA_USABLE_FD).
+  void WhenUsable(std::function<void()> report) { whenUsable_ = std::move(report); }
 
   TMainForm* MainForm() const { return mainForm_.get(); }
   TFormInitialize* FormInitialize() const { return formInitialize_.get(); }
@@ -43,6 +48,8 @@ class VelmoraStart {
   static constexpr int kPauseMilliseconds = 500;
 
  private:
+  class UsableWatch;
+  std::function<void()> whenUsable_;
   // Up to the splash's first tick, each failure is told in one box.
   std::unique_ptr<OneBoxPerFailure> startFailures_;
   // Destroyed in reverse: the tool windows go before the main window they
@@ -52,4 +59,5 @@ class VelmoraStart {
   std::unique_ptr<TFormAbout> formAbout_;
   std::unique_ptr<TFormConfigurationCenter> formConfigurationCenter_;
   std::unique_ptr<TFormCockpitOptions> formCockpitOptions_;
+  std::unique_ptr<UsableWatch> usable_;  // before the main window it watches goes
 };

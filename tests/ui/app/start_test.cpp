@@ -224,6 +224,30 @@ TEST_F(StartTest, FirstRunFlagDecidesWhetherTheBoxComes) {
   }
 }
 
+// The measuring report comes once, after the tick, in the state the start
+// ended in, and only once that state has been painted.
+TEST_F(StartTest, TheUsableReportComesOnceAfterTheTickIsPainted) {
+  VelmoraStart start;
+  int reports = 0;
+  bool enabledAndSplashGone = false;
+  start.WhenUsable([&] {
+    ++reports;
+    enabledAndSplashGone = start.MainForm()->isEnabled() && !start.FormInitialize()->isVisible();
+  });
+  start.Run("", [](int) {});
+  start.ShowMainForm();
+  QApplication::processEvents();
+  EXPECT_EQ(reports, 0);  // the splash is up
+  start.FormInitialize()->Timer1Timer();
+  EXPECT_EQ(reports, 0);  // not yet painted
+  EXPECT_TRUE(QTest::qWaitFor([&] { return reports > 0; }));
+  EXPECT_TRUE(enabledAndSplashGone);
+  start.MainForm()->update();
+  QTest::qWait(50);
+  EXPECT_EQ(reports, 1);
+  start.MainForm()->close();
+}
+
 TEST_F(StartTest, EveryStartRewritesTheProgramFolder) {
   WriteIni("[Paths]\r\nApplication=/somewhere/else/\r\n");
   { TMainForm main; }
