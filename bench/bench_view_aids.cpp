@@ -58,9 +58,9 @@ void SpreadLcdPositions() {
   }
 }
 
-// Arg 0: the aids off (the floor); 1: all LCD positions and the grid on.
+// Arg 0: the aids off (the floor); 1: the 155 LCD markers; 2: the grid;
+// 3: both.
 void BM_FullRepaintAt8x(benchmark::State& state) {
-  const bool aids = state.range(0) != 0;
   BenchHost host;
   TFormSec* sec = TFormSec::Create(host);
   SpreadLcdPositions();
@@ -80,7 +80,8 @@ void BM_FullRepaintAt8x(benchmark::State& state) {
     benchmark::DoNotOptimize(screen.constBits());
   }
   state.counters["window_pixels"] = sec->width() * sec->height();
-  state.SetLabel(aids ? "155 markers and grid" : "no aids");
+  const char* labels[] = {"no aids", "155 markers", "grid", "155 markers and grid"};
+  state.SetLabel(labels[state.range(0)]);
   CloseEditorWindow(sec);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -136,6 +136,16 @@ TEST_F(ElementsTest, SelectingAnOutlineOrChoosingInTheNavigatorHighlightsItsRow)
   EXPECT_EQ(elements->List->currentItem(), Row(ElementKind::LcdText, 2));
 }
 
+TEST_F(ElementsTest, OfSeveralSelectedOutlinesThePrimaryOneHasTheRow) {
+  for (const char* name : {"vlxled5", "Shape_size_3"}) {
+    const QPoint at = InWindow(S(name), QPoint(1, 1));
+    QTest::mousePress(Window(), Qt::LeftButton, Qt::ControlModifier, at);
+    QTest::mouseRelease(Window(), Qt::LeftButton, Qt::ControlModifier, at);
+  }
+  EXPECT_EQ(host.Editor().Selected(), (Element{ElementKind::Item, 3}));
+  EXPECT_EQ(elements->List->currentItem(), Row(ElementKind::Item, 3));
+}
+
 TEST_F(ElementsTest, UpAndDownWalkTheListAndEnterScrollsAZoomedWindowToTheElement) {
   ClickRow(Row(ElementKind::Item, 1));
   QTest::keyClick(elements->List, Qt::Key_Down);
