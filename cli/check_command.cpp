@@ -17,11 +17,13 @@ int CheckMaskCommand(const CliArguments& args) {
   CockpitMask mask;
   // Told apart as diff tells them: an LCD file's first two values may well
   // read "MZ" (LcdShift 77, X 90), so its size counts before the signature.
+  // A file whose kind cannot be told is a failure: read as an LCD file,
+  // GP2.EXE would give a mask of its first bytes.
   bool gp2 = false;
   try {
     gp2 = KindOfMaskFile(file) == MaskFileKind::Gp2Exe;
-  } catch (const EInOutError&) {
-    // the load says what is wrong, in its own words
+  } catch (const EInOutError& e) {
+    return FailOn(file, e.what());
   }
   if (!ReportingOn(file, [&] { return gp2 ? LcdImport(file, mask) : MaskFileLoad(file, mask); }))
     return kExitFailure;

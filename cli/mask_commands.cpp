@@ -124,29 +124,9 @@ bool LoadKind(MaskFileKind kind, const std::string& file, CockpitMask& mask) {
   return LoadText(file, mask);
 }
 
-// BASE, told apart as diff tells its inputs: a text dump read as an LCD
-// file would give, without a word, a mask made of its letters.
-bool LoadBase(const std::string& file, CockpitMask& mask) {
-  MaskFileKind kind;
-  try {
-    kind = KindOfMaskFile(file);
-  } catch (const EInOutError&) {
-    kind = MaskFileKind::LcdFile;  // the load says what is wrong, in its own words
-  }
-  return LoadKind(kind, file, mask);
-}
-
-int ApplyText(const CliArguments& args) {
-  CockpitMask mask;
-  MaskTextValues values;
-  if (!LoadBase(args[0], mask) || !ReadText(args[1], values, false) ||
-      !MaySaveMaskOver(args[2], args.Has("--force")))
-    return kExitFailure;
-  values.ApplyTo(mask);
-  return Result(Save(args[2], mask));
-}
-
-// A mask from GP2.EXE, an LCD file or a whole text dump, told apart by content.
+// A mask from GP2.EXE, an LCD file or a whole text dump, told apart by
+// content. A file whose kind cannot be told is a failure: read as an LCD
+// file, GP2.EXE would give a mask of its first bytes without a word.
 bool LoadAny(const std::string& file, CockpitMask& mask) {
   try {
     return LoadKind(KindOfMaskFile(file), file, mask);
@@ -154,6 +134,16 @@ bool LoadAny(const std::string& file, CockpitMask& mask) {
     FailOn(file, e.what());
     return false;
   }
+}
+
+int ApplyText(const CliArguments& args) {
+  CockpitMask mask;
+  MaskTextValues values;
+  if (!LoadAny(args[0], mask) || !ReadText(args[1], values, false) ||
+      !MaySaveMaskOver(args[2], args.Has("--force")))
+    return kExitFailure;
+  values.ApplyTo(mask);
+  return Result(Save(args[2], mask));
 }
 
 int Diff(const CliArguments& args) {

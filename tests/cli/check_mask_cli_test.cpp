@@ -76,11 +76,12 @@ TEST_F(CheckMaskCli, PrintsOneLineAProblemAndExitsByWhatItFound) {
 
 TEST_F(CheckMaskCli, AFileThatCannotBeReadIsAFailure) {
   WriteBytes(dir.file("short.lcd"), std::vector<std::uint8_t>(100, 0));
-  for (const char* name : {"missing.lcd", "short.lcd"}) {
+  for (const auto& [name, failure] : {std::pair{"missing.lcd", "File not found\n"},
+                                      std::pair{"short.lcd", "File Load Failed: Error: Read beyond end of file\n"}}) {
     const CliRun run = Cli("check-mask " + Quote(dir.file(name)));
     EXPECT_EQ(run.status, 1) << name;
     EXPECT_EQ(run.out, "") << name;
-    EXPECT_EQ(run.err.rfind("velmora-cli: " + dir.file(name) + ": File Load Failed", 0), 0u) << run.err;
+    EXPECT_EQ(run.err, "velmora-cli: " + dir.file(name) + ": " + failure);
   }
 }
 

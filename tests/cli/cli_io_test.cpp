@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -113,6 +114,42 @@ TEST_F(CliIo, InputsThatAreNotFilesFailAtOnce) {
       EXPECT_NE(run.err, "") << shown;
     }
   }
+}
+
+// The first read of GP2.EXE fails once, while the command tells what kind
+// of file it was given: the command fails. Taken for an LCD file instead,
+// GP2.EXE gave a mask of its first bytes, saved or checked with exit 0.
+TEST_F(CliIo, AFailedReadWhileTellingAFilesKindIsAFailure) {
+  const std::string out = dir.file("out.lcd");
+  const std::vector<std::vector<std::string>> commands = {
+      {"apply-text", gp2, txt, out},
+      {"check-mask", gp2},
+      {"diff", gp2, lcd},
+  };
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string asanBefore = asan ? asan : "";
+  // A sanitizer's runtime wants to be loaded first; the shim only wraps read.
+  ::setenv("ASAN_OPTIONS", (asanBefore + (asanBefore.empty() ? "" : ":") + "verify_asan_link_order=0").c_str(), 1);
+  ::setenv("VELMORA_FAIL_READ_OF", "/GP2.EXE", 1);
+  ::setenv("LD_PRELOAD", VELMORA_FAIL_FIRST_READ, 1);
+  std::vector<Outcome> runs;
+  const int devNull = ::open("/dev/null", O_WRONLY);
+  for (const auto& args : commands) runs.push_back(RunCliOn(args, devNull, dir));
+  ::close(devNull);
+  ::unsetenv("LD_PRELOAD");
+  ::unsetenv("VELMORA_FAIL_READ_OF");
+  if (asan) {
+    ::setenv("ASAN_OPTIONS", asanBefore.c_str(), 1);
+  } else {
+    ::unsetenv("ASAN_OPTIONS");
+  }
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    SCOPED_TRACE(commands[i][0]);
+    EXPECT_TRUE(runs[i].exited);
+    EXPECT_EQ(runs[i].status, 1) << runs[i].err;
+    EXPECT_EQ(runs[i].err.rfind("velmora-cli: " + gp2 + ": ", 0), 0u) << runs[i].err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 // The output of a command that cannot be written, to a full device or into

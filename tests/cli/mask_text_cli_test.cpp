@@ -154,7 +154,7 @@ TEST_F(MaskTextCli, ApplyTextReplacesOnlyTheNamedValues) {
   EXPECT_EQ(ReadBytes(dir.file("GP2.EXE")), exe);
   const CliRun missing = Cli("apply-text " + Q("none.lcd") + " " + Q("rpm.txt") + " " + Q("out2.lcd"));
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err, "velmora-cli: " + dir.file("none.lcd") + ": File Load Failed: Error: File not found\n");
+  EXPECT_EQ(missing.err, "velmora-cli: " + dir.file("none.lcd") + ": File not found\n");
 }
 
 // The same mask as an LCD file, a GP2.EXE and a text dump compares equal
