@@ -967,6 +967,7 @@ void TFormSec::HandlePress(int index, QMouseEvent* event) {
   TShape* item = primary.kind == ElementKind::Item ? Shape(ShapeName(primary)) : nullptr;
   if (!item) return;
   resizing_ = index;
+  Editor().HoldOutline(true);
   resizePress_ = handles_[index]->mapTo(canvas_, event->position().toPoint());
   resizeStart_ = PicturePlace(item);
 }
@@ -999,6 +1000,7 @@ void TFormSec::HandleMove(QMouseEvent* event) {
 void TFormSec::HandleRelease(QMouseEvent* event) {
   if (resizing_ < 0 || event->button() != Qt::LeftButton) return;
   resizing_ = -1;
+  Editor().HoldOutline(false);
   Guarded([&] {
     const Element item = Editor().Selected();
     TShape* shape = Shape(ShapeName(item));
@@ -1019,6 +1021,7 @@ void TFormSec::HandleRelease(QMouseEvent* event) {
 void TFormSec::CancelResize() {
   if (resizing_ < 0) return;
   resizing_ = -1;
+  Editor().HoldOutline(false);
   if (TShape* item = Shape(ShapeName(Editor().Selected()))) SetPicturePlace(item, resizeStart_);
   RefreshSizesClick();
   PlaceHandles();

@@ -142,6 +142,22 @@ TEST_F(EditingTest, NoUndoOrRedoWhileAnOutlineIsHeld) {
   EXPECT_TRUE(main.Redo1->isEnabled());
   QTest::mouseRelease(Window(), Qt::LeftButton, {}, from + QPoint(5, 5));
   EXPECT_EQ(Mask(), before);
+
+  // A resize handle holds its item as well.
+  TShape* item = S("Shape_size_2");
+  const QPoint inItem = item->mapTo(&main, QPoint(1, 1));
+  QTest::mouseClick(Window(), Qt::LeftButton, {}, inItem);
+  QWidget* handle = Sec()->Handle(3);
+  ASSERT_TRUE(handle->isVisible());
+  const QPoint onHandle = handle->mapTo(&main, handle->rect().center());
+  QTest::mousePress(Window(), Qt::LeftButton, {}, onHandle);
+  QTest::mouseMove(Window(), onHandle + QPoint(6, 0));
+  EXPECT_FALSE(main.Undo1->isEnabled());
+  EXPECT_FALSE(main.Redo1->isEnabled());
+  QTest::mouseRelease(Window(), Qt::LeftButton, {}, onHandle + QPoint(6, 0));
+  EXPECT_EQ(Mask().ItemSize[2].Width, before.ItemSize[2].Width + 6);
+  EXPECT_TRUE(main.Undo1->isEnabled());
+  EXPECT_EQ(main.Undo1->text(), "&Undo Resize Gear");
 }
 
 TEST_F(EditingTest, ARunOfStepsIsOneUndoStepAndASizeStepIsItsOwn) {
