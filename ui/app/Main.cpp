@@ -65,7 +65,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   createStatusBar();
   createFileDialogs();
   NoCockpitState();
-  // The design's one exception at start: the graphics program's button is
+  // The one exception at start: the graphics program's button is
   // enabled before any cockpit is loaded. From the first state change on it
   // follows the cockpit like the other buttons.
   SpeedButton6->setEnabled(true);

@@ -37,7 +37,7 @@ class TMainForm : public QMainWindow, public EditorHost {
   // Enables (or disables) every command that needs a cockpit and sets
   // CockpitLoaded: the one place that lists those commands.
   void SetCockpitLoaded(bool loaded);
-  // The design's names for the two states.
+  // The kept names for the two states.
   void LoadedState();     // SetCockpitLoaded(true)
   void NoCockpitState();  // SetCockpitLoaded(false)
 

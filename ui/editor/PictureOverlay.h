@@ -29,7 +29,7 @@ class PictureOverlay : public QWidget {
   bool MarkersShown() const { return markersShown_; }
   void SetMarkersShown(bool shown);
   // The markers to draw, in picture pixels; the chosen entry is left out by
-  // the caller, since the design's marker stands for it.
+  // the caller, since the LCDText marker stands for it.
   void SetMarkers(std::vector<LcdMarker> markers);
   const std::vector<LcdMarker>& Markers() const { return markers_; }
   // A colour apart from the outlines' own.

@@ -102,7 +102,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, int left,
   return label;
 }
 
-// Qt draws a titled group's frame lower than the design's toolkit did, so
+// Qt draws a titled group's frame lower than the old toolkit did, so
 // contents placed for the old frame sit on its line. They move down
 // together, keeping their places to each other, until `firstRow` is inside
 // the area the style keeps clear of the frame, and the group grows by as

@@ -103,7 +103,7 @@ class TFormNavigator : public QWidget {
   // with the chosen one, and so move with it ("Moves with 7 ... (Y, DY)");
   // empty for a position that shares none.
   QLabel* LabelSharedBytes = nullptr;
-  // The navigator's client size: the design's 148 x 393 and the line above.
+  // The navigator's client size: the original 148 x 393 and the line above.
   static constexpr int kWidth = 148, kHeight = 393 + 44;
 
  protected:

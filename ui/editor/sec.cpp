@@ -1364,7 +1364,7 @@ bool TFormSec::PictureMouseEvent(QMouseEvent* event) {
       const int entry = marker->entries.front();
       bool chosen = false;
       Guarded([&] {
-        // Chosen as ComboBoxLCD chooses it; the design's marker then stands
+        // Chosen as ComboBoxLCD chooses it; the LCDText marker then stands
         // on this one and is pressed at the same point.
         Editor().SwitchNavigatorTo({ElementKind::LcdText, entry});
         chosen = Editor().Entry(ElementKind::LcdText) == entry;
@@ -1493,7 +1493,7 @@ void TFormSec::SetPixelGrid(bool grid) {
 void TFormSec::UpdateMarkers() {
   if (!overlay_->MarkersShown()) return;
   std::vector<LcdMarker> markers = LcdMarkers(Mask());
-  // The chosen entry has the design's marker.
+  // The chosen entry has the LCDText marker.
   const int chosen = Editor().Entry(ElementKind::LcdText);
   std::erase_if(markers, [chosen](const LcdMarker& m) {
     return std::find(m.entries.begin(), m.entries.end(), chosen) != m.entries.end();

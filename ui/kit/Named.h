@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A control made with the design's name as its Qt objectName, in one
+// A control made with its kept name as its Qt objectName, in one
 // expression: `Button1 = Named(new QPushButton("&OK", this), "Button1")`.
 #include <QString>
 

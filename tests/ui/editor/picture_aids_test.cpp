@@ -74,7 +74,7 @@ TEST_F(PictureAidsTest, EveryLcdPositionHasAMarkerWhereTheRulePutsIt) {
     EXPECT_EQ(QColor(drawn.pixel(0, 0)), QColor(0, 0, 0));
     EXPECT_EQ(QColor(drawn.pixel(1, 1)), sec->Overlay()->MarkerColour());
   }
-  // The chosen entry keeps the design's marker and no other.
+  // The chosen entry keeps the LCDText marker and no other.
   EXPECT_EQ(MarkerOf(host.Editor().Entry(ElementKind::LcdText)), nullptr);
   // Its colour keeps clear of every outline's, whatever the user chose.
   const auto distance = [](const QColor& a, const QColor& b) {
@@ -111,7 +111,7 @@ TEST_F(PictureAidsTest, AMarkerShowsItsNameChoosesItsEntryAndIsDragged) {
   EXPECT_EQ(nav->RadioGroup1ItemIndex(), 0);
   EXPECT_EQ(sec->SelectedShape(), S("LCDText"));
   EXPECT_EQ(sec->PicturePlace(S("LCDText")).topLeft(), QPoint(522, 299));
-  EXPECT_EQ(MarkerOf(20), nullptr);  // now the design's marker stands for it
+  EXPECT_EQ(MarkerOf(20), nullptr);  // now the LCDText marker stands for it
   EXPECT_EQ(Steps(), before);        // a click moves nothing
 
   // Pressed 1, 1 inside the marker, moved 20 right and 10 down.
