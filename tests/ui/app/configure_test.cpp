@@ -242,7 +242,7 @@ TEST_F(ConfigureTest, BrowseButtonsAskWithTheirTitlesAndFilters) {
   form->FilenameEdit2->BrowseAction()->trigger();  // cancelled: the text stays
   ASSERT_EQ(dialogs.requests.size(), 2u);
   EXPECT_EQ(dialogs.requests[1].title, "Browse to your graphics program");
-  // This platform's programs first, then the design's "*.EXE".
+  // This platform's programs first, then the Windows "*.EXE".
   EXPECT_EQ(dialogs.requests[1].filter, "Programs|*|Executables (*.EXE)|*.EXE");
   EXPECT_EQ(form->FilenameEdit2->text(), "No entry, please configure");
 

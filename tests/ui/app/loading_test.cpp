@@ -406,7 +406,7 @@ TEST_F(CommandLineTest, RefusedOrMissingPictureSaysItCameFromTheCommandLine) {
     EXPECT_TRUE(again.MainForm()->isEnabled());
     again.MainForm()->close();
   }
-  // The same failure from a menu command keeps the design's text alone.
+  // The same failure from a menu command shows its own text alone.
   sink.messages.clear();
   Start("");
   dialogs.answers.push_back(missing);

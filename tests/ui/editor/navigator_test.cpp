@@ -61,7 +61,7 @@ TEST_F(EditorTest, NavigatorControlsStandWhereTheyBelong) {
       {"ComboBoxStringLCD", "FormNavigator", 32, 360, 108, 21},
   };
   // The Values group's contents keep their places to each other but stand
-  // below the line Qt draws the frame at (lower than the design's toolkit
+  // below the line Qt draws the frame at (lower than the old toolkit
   // drew it); the group grows by as much, still clear of the group below.
   const int room = nav->Lx->y() - 16;
   EXPECT_GE(room, 0);

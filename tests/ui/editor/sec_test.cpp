@@ -21,7 +21,7 @@ struct Design {
   int left, top, width, height;
 };
 
-// A sample of the design places, sizes and the full stacking order.
+// A sample of the original places, sizes and the full stacking order.
 const char* const kStacking[] = {
     "Image1",        "vlxled10",      "vlxled11",      "vlxled12",      "vlxled13",
     "vlxled17",      "vlxled8",       "vlxled16",      "vlxled14",      "vlxled15",
