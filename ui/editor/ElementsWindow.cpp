@@ -125,7 +125,7 @@ void ElementsWindow::CreateList() {
   QStringList headers{"No.", "Name"};
   for (ElementField field : kValueColumns) headers << FieldName(field);
   List->setHeaderLabels(headers);
-  List->setRootIsDecorated(true);
+  List->setRootIsDecorated(false);  // the groups stay open
   List->setUniformRowHeights(true);
   List->setAllColumnsShowFocus(true);
   List->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -144,7 +144,11 @@ void ElementsWindow::CreateList() {
 
   for (const char* title : {"Items", "LEDs", "LCD text"}) {
     auto* group = new QTreeWidgetItem(List, QStringList{title});
+    // A title, not a row: Up and Down pass over it (PassGroupTitle).
     group->setFlags(Qt::ItemIsEnabled);
+    QFont bold = group->font(NumberColumn);
+    bold.setBold(true);
+    group->setFont(NumberColumn, bold);
     group->setFirstColumnSpanned(true);
     groups_.push_back(group);
   }
@@ -162,7 +166,14 @@ void ElementsWindow::CreateList() {
   List->expandAll();
 
   connect(List, &QTreeWidget::currentItemChanged, this,
-          [this](QTreeWidgetItem* row) { Guarded([&] { ChooseRow(row); }); });
+          [this](QTreeWidgetItem* row, QTreeWidgetItem* before) {
+            Guarded([&] {
+              if (!row || row->parent())
+                ChooseRow(row);
+              else
+                PassGroupTitle(row, before);
+            });
+          });
   connect(List, &QTreeWidget::itemClicked, this,
           [this](QTreeWidgetItem* row) { Guarded([&] { ChooseRow(row); }); });
   List->installEventFilter(this);
@@ -274,6 +285,26 @@ bool ElementsWindow::ApplyTypedValue(QTreeWidgetItem* row, int column, int value
   Editor().ShowInNavigator(element);
   RefreshValues();
   return true;
+}
+
+void ElementsWindow::PassGroupTitle(QTreeWidgetItem* title, QTreeWidgetItem* before) {
+  if (following_ || !before || !before->parent()) return;
+  // Down from the group above lands on this group's first shown row, Up
+  // from this group's first row on the last shown row of the group above.
+  const int group = List->indexOfTopLevelItem(title);
+  const bool down = List->indexOfTopLevelItem(before->parent()) < group;
+  QTreeWidgetItem* next = nullptr;
+  if (down) {
+    for (int i = 0; i < title->childCount() && !next; ++i)
+      if (!title->child(i)->isHidden()) next = title->child(i);
+  } else {
+    for (int g = group - 1; g >= 0 && !next; --g) {
+      QTreeWidgetItem* above = List->topLevelItem(g);
+      for (int i = above->childCount() - 1; i >= 0 && !next; --i)
+        if (!above->isHidden() && !above->child(i)->isHidden()) next = above->child(i);
+    }
+  }
+  List->setCurrentItem(next ? next : before);
 }
 
 void ElementsWindow::ChooseRow(QTreeWidgetItem* row) {

@@ -61,6 +61,8 @@ class ElementsWindow : public QWidget {
   void CreateList();
   // The mask window selects the row's element, as a click on its outline does.
   void ChooseRow(QTreeWidgetItem* row);
+  // The keys moved onto a group's title: on to the row beyond it.
+  void PassGroupTitle(QTreeWidgetItem* title, QTreeWidgetItem* before);
   // The row of the element shown everywhere becomes the current one.
   void ShowSelection(const Element& element);
 

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include "ui/editor/ElementsWindow.h"
@@ -152,6 +153,12 @@ TEST_F(ElementsTest, UpAndDownWalkTheListAndEnterScrollsAZoomedWindowToTheElemen
   EXPECT_EQ(host.Editor().Selected(), (Element{ElementKind::Item, 2}));
   QTest::keyClick(elements->List, Qt::Key_Up);
   EXPECT_EQ(host.Editor().Selected(), (Element{ElementKind::Item, 1}));
+  // Past the last item into the LEDs' group.
+  ClickRow(Row(ElementKind::Item, 22));
+  QTest::keyClick(elements->List, Qt::Key_Down);
+  EXPECT_EQ(host.Editor().Selected(), (Element{ElementKind::Led, 1}));
+  QTest::keyClick(elements->List, Qt::Key_Up);
+  EXPECT_EQ(host.Editor().Selected(), (Element{ElementKind::Item, 22}));
 
   Mask().ItemPos[22] = {600, 440};
   sec->PushMaskToShapes();
@@ -177,6 +184,9 @@ TEST_F(ElementsTest, ValuesFollowADragAndItsUndo) {
   host.Editor().UndoStack()->undo();
   EXPECT_EQ(Cell(ElementKind::Item, 3, ElementField::X), QString::number(KnownMask().ItemPos[3].X));
   EXPECT_EQ(Cell(ElementKind::Item, 3, ElementField::Y), QString::number(KnownMask().ItemPos[3].Y));
+  // A step in the navigator.
+  ClickButton(nav->SBDown);
+  EXPECT_EQ(Cell(ElementKind::Item, 3, ElementField::Y), QString::number(KnownMask().ItemPos[3].Y + 1));
 }
 
 TEST_F(ElementsTest, ATypedValueIsOneUndoStepAndEscapeLeavesIt) {
