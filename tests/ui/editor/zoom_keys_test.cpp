@@ -117,19 +117,25 @@ TEST_F(ZoomKeysTest, EveryExposedPartOfTheZoomedPictureIsItsPicturePixels) {
 
 // An outline drawn independently of the shape's painting: `pen` screen
 // pixels inside the element's zoomed rectangle are the outline's colour,
-// everything else in it is the picture's.
+// everything else in it is the picture's. Dotted, each edge is dots of the
+// pen's width with gaps as wide, counted from the rectangle's top-left.
 struct OutlineDrawing {
   QRect zoomed;  // the element's screen rectangle in the picture area
   int pen;
+  bool dotted;
   bool IsOutline(QPoint p) const {
-    return zoomed.contains(p) && (p.x() < zoomed.left() + pen || p.x() > zoomed.right() - pen ||
-                                  p.y() < zoomed.top() + pen || p.y() > zoomed.bottom() - pen);
+    if (!zoomed.contains(p)) return false;
+    const QPoint at = p - zoomed.topLeft();
+    const bool across = at.y() < pen || p.y() > zoomed.bottom() - pen;  // top or bottom edge
+    const bool down = at.x() < pen || p.x() > zoomed.right() - pen;     // left or right edge
+    if (!dotted) return across || down;
+    return (across && at.x() / pen % 2 == 0) || (down && !across && at.y() / pen % 2 == 0);
   }
 };
 
 // The element scrolled partly out of sight on the left, and on the top:
 // every outline pixel that is in the view is on the screen, the corners
-// too, and nothing else of it.
+// too, and nothing else of it; solid at every zoom, dotted at some.
 TEST_F(ZoomKeysTest, EveryOutlinePixelInSightIsDrawnAtEveryZoom) {
   Mask().ItemPos[9] = {150, 100};
   Mask().ItemSize[9] = {43, 17};
@@ -138,10 +144,18 @@ TEST_F(ZoomKeysTest, EveryOutlinePixelInSightIsDrawnAtEveryZoom) {
   const QColor outline = S("Shape_size_9")->PenColor();
   const QColor picture(20, 40, 60);
   const QPoint cuts[] = {{1, 0}, {5, 0}, {0, 3}, {7, 2}};  // screen pixels hidden left and above
-  for (int z = 1; z <= 8; ++z) {
+  const struct {
+    int zoom;
+    bool dotted;
+  } cases[] = {{1, false}, {2, false}, {3, false}, {4, false}, {5, false}, {6, false},
+               {7, false}, {8, false}, {1, true},  {3, true},  {4, true},  {7, true}};
+  for (const auto& [z, dotted] : cases) {
     SCOPED_TRACE(z);
+    SCOPED_TRACE(dotted ? "dotted" : "solid");
+    IniFile().WriteInteger("Mask", "Outline", dotted ? 0 : 1);
+    sec->SetValuesClick();
     Zoom(z);
-    const OutlineDrawing drawing{QRect(150 * z, 100 * z, 43 * z, 17 * z), z >= 4 ? 2 : 1};
+    const OutlineDrawing drawing{QRect(150 * z, 100 * z, 43 * z, 17 * z), z >= 4 ? 2 : 1, dotted};
     for (const QPoint cut : cuts) {
       if (z == 1 && cut != QPoint(1, 0)) continue;  // at 1x nothing scrolls
       SCOPED_TRACE(cut.x() * 10 + cut.y());
