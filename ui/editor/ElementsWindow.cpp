@@ -99,6 +99,7 @@ ElementsWindow::ElementsWindow(EditorHost& host, QWidget* parent) : QWidget(pare
   column->addWidget(List, 1);
   connect(Filter, &QLineEdit::textChanged, this,
           [this](const QString& text) { Guarded([&] { ApplyFilter(text); }); });
+  Filter->installEventFilter(this);
 
   MaskEditor& editor = Editor();
   connect(&editor, &MaskEditor::ElementShown, this, [this](Element element) {
@@ -332,6 +333,21 @@ void ElementsWindow::ShowSelection(const Element& element) {
 }
 
 bool ElementsWindow::eventFilter(QObject* watched, QEvent* event) {
+  // Down or Enter in the filter goes on to the rows it kept.
+  if (watched == Filter && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter) {
+      List->setFocus();
+      QTreeWidgetItem* current = List->currentItem();
+      if (!current || current->isHidden() || (current->parent() && current->parent()->isHidden())) {
+        const auto shown = std::find_if(rows_.begin(), rows_.end(), [](const QTreeWidgetItem* row) {
+          return !row->isHidden() && !row->parent()->isHidden();
+        });
+        if (shown != rows_.end()) List->setCurrentItem(*shown);
+      }
+      return true;
+    }
+  }
   // Enter shows the element: a zoomed mask window scrolls to it. (While a
   // cell is edited the keys go to its editor, where Enter applies the value.)
   if (watched == List && event->type() == QEvent::KeyPress) {

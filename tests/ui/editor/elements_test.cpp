@@ -100,6 +100,11 @@ TEST_F(ElementsTest, TheFilterKeepsMatchingRowsIgnoringCase) {
   elements->Filter->clear();
   QTest::keyClicks(elements->Filter, "139");
   EXPECT_EQ(ShownRows(), (std::vector<Element>{{ElementKind::LcdText, 139}}));
+  // Down goes on to the first row kept, which is then selected.
+  QTest::keyClick(elements->Filter, Qt::Key_Down);
+  EXPECT_TRUE(elements->List->hasFocus());
+  EXPECT_EQ(host.Editor().Selected().kind, ElementKind::LcdText);
+  EXPECT_EQ(host.Editor().Entry(ElementKind::LcdText), 139);
   elements->Filter->clear();
   EXPECT_EQ(ShownRows().size(), 216u);
 }
