@@ -9,23 +9,33 @@ PictureOverlay::PictureOverlay(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setAttribute(Qt::WA_NoSystemBackground);
   setAutoFillBackground(false);
+  ShowWhenDrawing();
 }
 
 void PictureOverlay::SetZoom(int zoom) {
   zoom_ = std::max(1, zoom);
+  ShowWhenDrawing();
   update();
 }
 
 void PictureOverlay::SetGrid(bool grid) {
   if (grid_ == grid) return;
   grid_ = grid;
+  ShowWhenDrawing();
   update();
 }
 
 void PictureOverlay::SetMarkersShown(bool shown) {
   if (markersShown_ == shown) return;
   markersShown_ = shown;
+  ShowWhenDrawing();
   update();
+}
+
+void PictureOverlay::ShowWhenDrawing() {
+  // With nothing to draw the layer is hidden: the picture and the outlines
+  // are painted exactly as without it.
+  setVisible(markersShown_ || (grid_ && zoom_ >= kGridZoom));
 }
 
 void PictureOverlay::SetMarkers(std::vector<LcdMarker> markers) {

@@ -47,6 +47,7 @@ class PictureOverlay : public QWidget {
 
  private:
   QRect MarkerRect(const LcdMarker& marker) const;
+  void ShowWhenDrawing();
   // One band of grid lines, one picture row high, at least `width` wide.
   const QImage& GridTile(int width);
 
