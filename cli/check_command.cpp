@@ -7,8 +7,6 @@
 #include "cli/command.h"
 #include "mask/MaskCheck.h"
 #include "mask/lcdinout.h"
-#include "mask/masktext.h"
-#include "platform/fileio.h"
 
 namespace {
 
@@ -16,17 +14,9 @@ int CheckMaskCommand(const CliArguments& args) {
   const std::string& file = args[0];
   CockpitMask mask;
   // Told apart as diff tells them: an LCD file's first two values may well
-  // read "MZ" (LcdShift 77, X 90), so its size counts before the signature.
-  // A file whose kind cannot be told is a failure: read as an LCD file,
-  // GP2.EXE would give a mask of its first bytes.
-  bool gp2 = false;
-  try {
-    gp2 = KindOfMaskFile(file) == MaskFileKind::Gp2Exe;
-  } catch (const EInOutError& e) {
-    return FailOn(file, e.what());
-  }
-  if (!ReportingOn(file, [&] { return gp2 ? LcdImport(file, mask) : MaskFileLoad(file, mask); }))
-    return kExitFailure;
+  // read "MZ" (LcdShift 77, X 90), and a text dump read as an LCD file
+  // would be a mask of its letters.
+  if (!LoadMaskOfAnyKind(file, mask)) return kExitFailure;
   const std::vector<MaskProblem> problems = CheckMask(mask);
   std::string text;
   for (const MaskProblem& p : problems) text += p.text + '\n';
@@ -35,8 +25,8 @@ int CheckMaskCommand(const CliArguments& args) {
 }
 
 const CliCommandRegistrar checkMask(
-    {"check-mask", {{"FILE", {"lcd", "exe"}}},
-     "Check the mask of an LCD file or of GP2.EXE (told apart as for diff) for what the game would get\n"
+    {"check-mask", {{"FILE", {"lcd", "exe", "txt"}}},
+     "Check the mask of an LCD file, GP2.EXE or a text dump (told apart as for diff) for what the game would get\n"
      "      otherwise than the editor shows: values a byte or word cannot hold, shared bytes whose\n"
      "      entries disagree, outlines off the 640 x 480 picture, LCD DX outside 0..4 or DY outside\n"
      "      0..7. One line a problem; exit 0 with none, 3 with some.",

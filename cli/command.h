@@ -63,6 +63,12 @@ struct CliCommandRegistrar {
 // script that names three files learns which one failed. Returns kExitFailure.
 int FailOn(const std::string& file, const std::string& text);
 
+struct CockpitMask;
+// The mask of GP2.EXE (read as "Load Mask from GP2" reads it), of an LCD
+// file or of a whole text dump, told apart by content (KindOfMaskFile), or
+// false after the failure line.
+bool LoadMaskOfAnyKind(const std::string& file, CockpitMask& mask);
+
 // Runs `transfer`, a core operation that reports its own failure through the
 // message sink, with that report printed as FailOn(file, ...): the box's line
 // break becomes ": ", "File Load Failed: Error: File not found".

@@ -124,22 +124,10 @@ bool LoadKind(MaskFileKind kind, const std::string& file, CockpitMask& mask) {
   return LoadText(file, mask);
 }
 
-// A mask from GP2.EXE, an LCD file or a whole text dump, told apart by
-// content. A file whose kind cannot be told is a failure: read as an LCD
-// file, GP2.EXE would give a mask of its first bytes without a word.
-bool LoadAny(const std::string& file, CockpitMask& mask) {
-  try {
-    return LoadKind(KindOfMaskFile(file), file, mask);
-  } catch (const EInOutError& e) {
-    FailOn(file, e.what());
-    return false;
-  }
-}
-
 int ApplyText(const CliArguments& args) {
   CockpitMask mask;
   MaskTextValues values;
-  if (!LoadAny(args[0], mask) || !ReadText(args[1], values, false) ||
+  if (!LoadMaskOfAnyKind(args[0], mask) || !ReadText(args[1], values, false) ||
       !MaySaveMaskOver(args[2], args.Has("--force")))
     return kExitFailure;
   values.ApplyTo(mask);
@@ -148,7 +136,7 @@ int ApplyText(const CliArguments& args) {
 
 int Diff(const CliArguments& args) {
   CockpitMask a, b;
-  if (!LoadAny(args[0], a) || !LoadAny(args[1], b)) return kExitFailure;
+  if (!LoadMaskOfAnyKind(args[0], a) || !LoadMaskOfAnyKind(args[1], b)) return kExitFailure;
   const bool all = args.Has("--all");
   if (args.Has("--unified")) {
     std::cout << UnifiedMaskDiff(a, b, args[0], args[1], all);
@@ -157,6 +145,21 @@ int Diff(const CliArguments& args) {
   }
   return a == b ? kExitOk : kExitFound;
 }
+
+}  // namespace
+
+// A file whose kind cannot be told is a failure: read as an LCD file,
+// GP2.EXE would give a mask of its first bytes without a word.
+bool LoadMaskOfAnyKind(const std::string& file, CockpitMask& mask) {
+  try {
+    return LoadKind(KindOfMaskFile(file), file, mask);
+  } catch (const EInOutError& e) {
+    FailOn(file, e.what());
+    return false;
+  }
+}
+
+namespace {
 
 const CliOption kForce{"--force", "save even over a file that begins with MZ, as GP2.EXE does"};
 const std::vector<std::string> kExe{"exe"}, kLcd{"lcd"}, kVlx{"vlx"};

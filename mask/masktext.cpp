@@ -242,13 +242,19 @@ MaskTextValues ReadMaskTextFile(const std::string& path) {
 MaskFileKind KindOfMaskFile(const std::string& path) {
   ByteFile file(path, ByteFile::Mode::Read);
   const std::uint64_t size = file.Size();
-  char start[2] = {};
-  if (size >= 2) file.Read(start, 2);
+  char start[4096] = {};
+  const std::size_t got = file.ReadUpTo(start, sizeof start);
   file.Close();
   // The size first: an LCD file's first two values may well be 77 and 90,
   // "MZ", while GP2.EXE is far larger than any LCD file.
   if (size == kLcdFileSize) return MaskFileKind::LcdFile;
-  if ((start[0] == 'M' && start[1] == 'Z') || (start[0] == 'Z' && start[1] == 'M')) return MaskFileKind::Gp2Exe;
+  if (got >= 2 && ((start[0] == 'M' && start[1] == 'Z') || (start[0] == 'Z' && start[1] == 'M')))
+    return MaskFileKind::Gp2Exe;
+  // An LCD file of another length, cut short or made elsewhere, holds a NUL
+  // in every zero value. A whole dump is a text of some 15 KB, and one
+  // saved as UTF-16 is full of NULs but longer still: it is read, and
+  // refused, as text.
+  if (size < sizeof start && std::memchr(start, 0, got) != nullptr) return MaskFileKind::LcdFile;
   return MaskFileKind::Text;
 }
 

@@ -63,7 +63,9 @@ MaskTextValues ReadMaskTextFile(const std::string& path);
 
 // What a file that may hold a mask is, told apart by its content: a file of
 // an LCD file's size is an LCD file (also when its first values read "MZ"),
-// else "MZ" at the start is GP2.EXE, and anything else is taken for text.
+// else "MZ" at the start is GP2.EXE, else a file under 4 KiB that holds a
+// NUL byte is an LCD file of another length (a whole text dump is far
+// longer), and anything else is taken for text.
 // Throws EInOutError when it cannot be read.
 enum class MaskFileKind { Gp2Exe, LcdFile, Text };
 MaskFileKind KindOfMaskFile(const std::string& path);

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "mask/MaskCheck.h"
+#include "mask/masktext.h"
 #include "tests/cli/cli_run.h"
 #include "tests/support/gp2_image.h"
 #include "tests/support/testenv.h"
@@ -36,6 +37,10 @@ class CheckMaskCli : public ::testing::Test {
     EXPECT_TRUE(MaskFileSave(dir.file(name), mask));
     return Quote(dir.file(name));
   }
+  std::string Text(const char* name, const CockpitMask& mask) {
+    WriteText(dir.file(name), MaskText(mask));
+    return Quote(dir.file(name));
+  }
   std::string Gp2(const char* name, const Gp2Image& image) {
     WriteBytes(dir.file(name), image.bytes);
     return Quote(dir.file(name));
@@ -64,6 +69,7 @@ TEST_F(CheckMaskCli, PrintsOneLineAProblemAndExitsByWhatItFound) {
       {"a hostile LCD file", Lcd("hostile.lcd", HostileMask()), 3, LinesOf(CheckMask(HostileMask()), "")},
       {"a GP2.EXE with DX 6", Gp2("GP2.EXE", fine), 3, LinesOf(CheckMask(fineMask), "")},
       {"an LCD file that begins with MZ", Lcd("mz.lcd", mzMask), 3, LinesOf(CheckMask(mzMask), "")},
+      {"a text dump", Text("hostile.txt", HostileMask()), 3, LinesOf(CheckMask(HostileMask()), "")},
   };
   for (const Case& c : cases) {
     const CliRun run = Cli("check-mask " + c.file);

@@ -170,6 +170,10 @@ TEST_F(MaskTextCli, DiffComparesAnyTwoKindsOfInput) {
   SaveLcd("a.lcd", mask);
   WriteBytes(dir.file("a.exe"), Gp2Image(mask).bytes);
   WriteText(dir.file("a.txt"), Cli("dump-lcd " + Q("a.lcd")).out);
+  // An LCD file without its reserved block, as another program may write it.
+  std::vector<std::uint8_t> cut = ReadBytes(dir.file("a.lcd"));
+  cut.resize(1313);
+  WriteBytes(dir.file("a-cut.lcd"), cut);
   CockpitMask changed = mask;
   changed.LedPos[12].Y = mask.LedPos[12].Y == 81 ? 80 : 81;
   SaveLcd("b.lcd", changed);
@@ -177,8 +181,8 @@ TEST_F(MaskTextCli, DiffComparesAnyTwoKindsOfInput) {
   WriteText(dir.file("b.txt"), Cli("dump-lcd " + Q("b.lcd")).out);
   const std::string line = "LED 12 RPM 3 LED: Y " + std::to_string(mask.LedPos[12].Y) + " \u2192 " +
                            std::to_string(changed.LedPos[12].Y) + "\n";
-  for (const char* a : {"a.lcd", "a.exe", "a.txt"}) {
-    for (const char* b : {"a.lcd", "a.exe", "a.txt"}) {
+  for (const char* a : {"a.lcd", "a.exe", "a.txt", "a-cut.lcd"}) {
+    for (const char* b : {"a.lcd", "a.exe", "a.txt", "a-cut.lcd"}) {
       const CliRun same = Cli("diff " + Q(a) + " " + Q(b));
       EXPECT_EQ(same.status, 0) << a << " " << b << same.err;
       EXPECT_EQ(same.out + same.err, "");
