@@ -43,7 +43,8 @@ int ImportGp2(const CliArguments& args) {
 
 int ExportGp2(const CliArguments& args) {
   CockpitMask mask;
-  if (!Load(args[0], mask)) return kExitFailure;
+  // A text dump read as LCD bytes would patch the game with its letters.
+  if (!LoadMaskOfAnyKind(args[0], mask)) return kExitFailure;
   // What the check finds is a warning, so that scripts that patched before
   // still patch; --strict makes it a refusal before anything is written.
   const std::vector<MaskProblem> problems = CheckMask(mask);
@@ -61,7 +62,7 @@ int ExportGp2(const CliArguments& args) {
 int VlxImport(const CliArguments& args) {
   if (!MaySaveMaskOver(args[2], args.Has("--force"))) return kExitFailure;
   CockpitMask mask;
-  return Result(Load(args[1], mask) && ReportingOn(args[0], [&] { return VlxFileImport(args[0], mask); }) &&
+  return Result(LoadMaskOfAnyKind(args[1], mask) && ReportingOn(args[0], [&] { return VlxFileImport(args[0], mask); }) &&
                 Save(args[2], mask));
 }
 
@@ -169,7 +170,8 @@ const CliCommandRegistrar importGp2({"import-gp2", {{"GP2.EXE", kExe}, {"OUT.LCD
                                      "      that begins with MZ, as GP2.EXE does, is kept unless --force is given.",
                                      ImportGp2, {kForce}});
 const CliCommandRegistrar exportGp2({"export-gp2", {{"IN.LCD", kLcd}, {"GP2.EXE", kExe}},
-                                     "Write the cockpit mask of an LCD file into GP2.EXE, all or nothing. The\n"
+                                     "Write the cockpit mask of an LCD file (or of a text dump or another\n"
+                                     "      GP2.EXE, told apart as for diff) into GP2.EXE, all or nothing. The\n"
                                      "      first patch keeps the original as GP2.EXE.bak beside it (never replaced).\n"
                                      "      The problems check-mask finds are warnings on standard error; with\n"
                                      "      --strict they stop the patch (exit 3) before anything is written.",
@@ -179,8 +181,9 @@ const CliCommandRegistrar restoreGp2({"restore-gp2", {{"GP2.EXE", kExe}},
                                       "      GP2.EXE. Without a backup nothing is changed.",
                                       RestoreGp2});
 const CliCommandRegistrar vlxImport({"vlx-import", {{"IN.VLX", kVlx}, {"BASE.LCD", kLcd}, {"OUT.LCD", kLcd}},
-                                     "Take the 29 LED places of a VLX file into BASE.LCD, save as OUT.LCD (kept,\n"
-                                     "      as for import-gp2, when it begins with MZ unless --force is given).",
+                                     "Take the 29 LED places of a VLX file into BASE.LCD (or a text dump or\n"
+                                     "      GP2.EXE, told apart as for diff), save as OUT.LCD (kept, as for\n"
+                                     "      import-gp2, when it begins with MZ unless --force is given).",
                                      VlxImport, {kForce}});
 const CliOption kComments{"--comments", "put each element's name as a # line before its values"};
 const CliCommandRegistrar dumpGp2({"dump-gp2", {{"GP2.EXE", kExe}},

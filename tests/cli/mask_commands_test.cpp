@@ -106,6 +106,11 @@ TEST_F(MaskCommands, ImportExportAndDumpsAgree) {
   ASSERT_EQ(Cli("export-gp2 " + Q("c.lcd") + " " + Q("fresh2.exe")).status, 0);
   EXPECT_EQ(Cli("dump-gp2 " + Q("fresh2.exe")).out, Cli("dump-lcd " + Q("c.lcd")).out);
   EXPECT_EQ(ReadBytes(dir.file("fresh2.exe")), ReadBytes(dir.file("fresh.exe")));
+  // The same mask as a text dump patches the same bytes, not its letters.
+  WriteText(dir.file("c.txt"), Cli("dump-lcd " + Q("c.lcd")).out);
+  WriteBytes(dir.file("fresh3.exe"), Gp2Image{}.bytes);
+  ASSERT_EQ(Cli("export-gp2 " + Q("c.txt") + " " + Q("fresh3.exe")).status, 0);
+  EXPECT_EQ(ReadBytes(dir.file("fresh3.exe")), ReadBytes(dir.file("fresh.exe")));
 }
 
 // A backslash in a name given on the command line is part of that name: it
@@ -146,12 +151,16 @@ TEST_F(MaskCommands, VlxImportTakesLedPlacesIntoTheBase) {
   std::vector<std::uint8_t> vlx(474, 0);
   vlx[244] = 0x2C, vlx[245] = 0x01, vlx[248] = 0xC8;
   WriteBytes(dir.file("a.vlx"), vlx);
-  const CliRun run = Cli("vlx-import " + Q("a.vlx") + " " + Q("base.lcd") + " " + Q("out.lcd"));
-  ASSERT_EQ(run.status, 0) << run.err;
-  const std::string dump = Cli("dump-lcd " + Q("out.lcd")).out;
-  for (const char* line : {"LedPos[1].X 300\n", "LedPos[1].Y 200\n", "LedPos[30].X 30\n",
-                           "ItemPos[5].Y 51\n"})
-    EXPECT_NE(dump.find(line), std::string::npos) << line;
+  WriteText(dir.file("base.txt"), Cli("dump-lcd " + Q("base.lcd")).out);
+  for (const char* baseFile : {"base.lcd", "base.txt"}) {
+    SCOPED_TRACE(baseFile);
+    const CliRun run = Cli("vlx-import " + Q("a.vlx") + " " + Q(baseFile) + " " + Q("out.lcd"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string dump = Cli("dump-lcd " + Q("out.lcd")).out;
+    for (const char* line : {"LedPos[1].X 300\n", "LedPos[1].Y 200\n", "LedPos[30].X 30\n",
+                             "ItemPos[5].Y 51\n"})
+      EXPECT_NE(dump.find(line), std::string::npos) << line;
+  }
 }
 
 TEST_F(MaskCommands, FailuresExitWith1AndTheBoxTextOnStandardError) {
@@ -177,12 +186,10 @@ TEST_F(MaskCommands, FailuresExitWith1AndTheBoxTextOnStandardError) {
       {"dump-lcd " + Q("short.lcd"), dir.file("short.lcd"), "File Load Failed: Error: Read beyond end of file"},
       {"export-gp2 " + Q("good.lcd") + " " + Q("short.exe"), dir.file("short.exe"),
        "LCD Export Failed: Error: File is too short to be GP2.EXE: it has 1000 bytes, 1431854 bytes are required"},
-      {"export-gp2 " + Q("none.lcd") + " " + Q("short.exe"), dir.file("none.lcd"),
-       "File Load Failed: Error: File not found"},
+      {"export-gp2 " + Q("none.lcd") + " " + Q("short.exe"), dir.file("none.lcd"), "File not found"},
       {"vlx-import " + Q("short.vlx") + " " + Q("good.lcd") + " " + Q("x.lcd"), dir.file("short.vlx"),
        "VLX File Import Failed: Error: Read beyond end of file"},
-      {"vlx-import " + Q("short.vlx") + " " + Q("none.lcd") + " " + Q("x.lcd"), dir.file("none.lcd"),
-       "File Load Failed: Error: File not found"},
+      {"vlx-import " + Q("short.vlx") + " " + Q("none.lcd") + " " + Q("x.lcd"), dir.file("none.lcd"), "File not found"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
