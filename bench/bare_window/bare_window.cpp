@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QMainWindow>
 #include <QTimer>
+#include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -19,7 +20,9 @@ class FirstPaintReport : public QObject {
     if (event->type() == QEvent::UpdateRequest && !reported_) {
       reported_ = true;
       // After the paint this request runs.
-      QTimer::singleShot(0, [fd = fd_] { (void)::write(fd, "usable\n", 7); });
+      QTimer::singleShot(0, [fd = fd_] {
+        if (::write(fd, "usable\n", 7) < 0) std::perror("bare_window: usable");
+      });
     }
     return QObject::eventFilter(watched, event);
   }
