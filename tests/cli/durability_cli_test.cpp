@@ -5,6 +5,7 @@
 // or vanished one.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -54,8 +55,12 @@ class Durability : public ::testing::Test {
   // velmora-cli `args` under strace; the calls it made.
   std::vector<Call> Traced(const std::string& args) {
     const std::string log = dir.file("strace.log");
-    const CliRun run = RunCli("-f -qq -y -e trace=fsync,rename -o " + Quote(log) + " " +
-                                  Quote(VELMORA_CLI) + " " + args,
+    // LeakSanitizer cannot stop a traced program to look for leaks; a
+    // sanitizer build checks for them in every other run of velmora-cli.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string asanOptions = (asan && *asan ? std::string(asan) + ":" : "") + "detect_leaks=0";
+    const CliRun run = RunCli("-f -qq -y -e trace=fsync,rename -E " + Quote("ASAN_OPTIONS=" + asanOptions) +
+                                  " -o " + Quote(log) + " " + Quote(VELMORA_CLI) + " " + args,
                               dir, "strace");
     EXPECT_EQ(run.status, 0) << run.err;
     return ReadCalls(ReadText(log));

@@ -11,6 +11,20 @@
 
 namespace {
 
+// AddressSanitizer reserves terabytes of address space for its shadow
+// memory, so under it no program starts within a small address-space limit.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 const std::string kPcxDir = std::string(VELMORA_FIXTURES) + "/pcx/";
 
 TEST(PcxInfo, PrintsHeaderLayoutAndStatus) {
@@ -54,6 +68,7 @@ TEST(PcxInfo, ABombHeaderIsReportedWithoutReadingTheFile) {
   // 28.6 MB of zeros behind a header claiming 30000 x 30000 pixels: decoded,
   // 900 MB. Run with 16 MB of address space, so neither the decode nor a
   // read of the whole file could happen.
+  if (kAddressSanitizer) GTEST_SKIP() << "no 16 MB address-space limit holds AddressSanitizer's shadow memory";
   TempDir dir;
   PcxFile bomb;
   bomb.Size(30000, 30000);
