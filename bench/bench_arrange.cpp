@@ -9,6 +9,8 @@
 // a screen shows the window.
 #include <benchmark/benchmark.h>
 
+#include "bench/window_bench.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QMainWindow>
@@ -24,21 +26,6 @@
 #include "ui/kit/TShape.h"
 
 namespace {
-
-class BenchHost : public EditorHost {
- public:
-  BenchHost() {
-    area = new QMdiArea;
-    main.setCentralWidget(area);
-    main.resize(2700, 2100);  // room for the whole 4x picture
-    main.show();
-  }
-  void SetStatusPanel(int, const QString&) override {}
-  void EnterNoCockpitState() override {}
-  QMdiArea* MdiArea() override { return area; }
-  QMainWindow main;
-  QMdiArea* area;
-};
 
 // Painted holes on a plain ground, as a cockpit has them for its LEDs.
 QImage CockpitWithHoles() {
@@ -113,17 +100,4 @@ BENCHMARK(BM_DragOverRepaintSelected)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  // A private LCD.INI: the snaps and the zoom are kept in it.
-  const std::filesystem::path ini =
-      std::filesystem::temp_directory_path() / ("velmora-bench-" + std::to_string(getpid()));
-  std::filesystem::create_directories(ini);
-  setenv("VELMORA_INI_DIR", ini.c_str(), 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::filesystem::remove_all(ini);
-  return 0;
-}
+int main(int argc, char** argv) { return RunWindowBenchmarks(argc, argv); }

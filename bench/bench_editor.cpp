@@ -14,6 +14,8 @@
 // least any repaint of the view can cost.
 #include <benchmark/benchmark.h>
 
+#include "bench/window_bench.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QMainWindow>
@@ -33,36 +35,6 @@
 #include "ui/kit/TShape.h"
 
 namespace {
-
-class BenchHost : public EditorHost {
- public:
-  explicit BenchHost(QSize size = {2700, 2100}) {  // room for the whole 4x picture
-    area = new QMdiArea;
-    main.setCentralWidget(area);
-    main.resize(size);
-    main.show();
-    // Painting waits for the window to be on the screen (exposed).
-    for (int i = 0; i < 1000 && !main.windowHandle()->isExposed(); ++i) {
-      QApplication::processEvents();
-      usleep(1000);
-    }
-  }
-  void SetStatusPanel(int, const QString&) override {}
-  void EnterNoCockpitState() override {}
-  QMdiArea* MdiArea() override { return area; }
-  QMainWindow main;
-  QMdiArea* area;
-};
-
-QImage CockpitLikePicture() {
-  QImage picture(640, 480, QImage::Format_Indexed8);
-  QList<QRgb> colours;
-  for (int i = 0; i < 256; ++i) colours << qRgb(i, (i * 3) % 256, (i * 7) % 256);
-  picture.setColorTable(colours);
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) picture.setPixel(x, y, static_cast<uint>((x / 4 + y / 3) % 256));
-  return picture;
-}
 
 void BM_DragOverRepaint(benchmark::State& state) {
   const int zoom = static_cast<int>(state.range(0));
@@ -212,17 +184,4 @@ BENCHMARK(BM_ZoomResidentMemory)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  // A private LCD.INI: the colour refresh reads it, the zoom writes it.
-  const std::filesystem::path ini =
-      std::filesystem::temp_directory_path() / ("velmora-bench-" + std::to_string(getpid()));
-  std::filesystem::create_directories(ini);
-  setenv("VELMORA_INI_DIR", ini.c_str(), 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::filesystem::remove_all(ini);
-  return 0;
-}
+int main(int argc, char** argv) { return RunWindowBenchmarks(argc, argv); }

@@ -7,6 +7,8 @@
 // it is done in full whether or not a screen shows the window.
 #include <benchmark/benchmark.h>
 
+#include "bench/window_bench.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QMainWindow>
@@ -24,31 +26,6 @@
 
 namespace {
 
-class BenchHost : public EditorHost {
- public:
-  BenchHost() {
-    area = new QMdiArea;
-    main.setCentralWidget(area);
-    main.resize(1920, 1080);  // a common desktop
-    main.show();
-  }
-  void SetStatusPanel(int, const QString&) override {}
-  void EnterNoCockpitState() override {}
-  QMdiArea* MdiArea() override { return area; }
-  QMainWindow main;
-  QMdiArea* area;
-};
-
-QImage CockpitLikePicture() {
-  QImage picture(640, 480, QImage::Format_Indexed8);
-  QList<QRgb> colours;
-  for (int i = 0; i < 256; ++i) colours << qRgb(i, (i * 3) % 256, (i * 7) % 256);
-  picture.setColorTable(colours);
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) picture.setPixel(x, y, static_cast<uint>((x / 4 + y / 3) % 256));
-  return picture;
-}
-
 // The LCD text positions spread over the LCD as a cockpit has them.
 void SpreadLcdPositions() {
   Mask().LcdShift = 14;
@@ -61,7 +38,7 @@ void SpreadLcdPositions() {
 // Arg 0: the aids off (the floor); 1: the 155 LCD markers; 2: the grid;
 // 3: both.
 void BM_FullRepaintAt8x(benchmark::State& state) {
-  BenchHost host;
+  BenchHost host({1920, 1080});
   TFormSec* sec = TFormSec::Create(host);
   SpreadLcdPositions();
   sec->SetPicture(CockpitLikePicture());
@@ -89,7 +66,7 @@ BENCHMARK(BM_FullRepaintAt8x)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::k
 
 // One typed key: the filter grows from empty to "tyre choice 3" and back.
 void BM_ElementsFilter(benchmark::State& state) {
-  BenchHost host;
+  BenchHost host({1920, 1080});
   auto* window = new ElementsWindow(host);
   window->resize(560, 430);
   window->show();
@@ -107,17 +84,4 @@ BENCHMARK(BM_ElementsFilter)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  // A private LCD.INI: the colour refresh reads it, the toggles write it.
-  const std::filesystem::path ini =
-      std::filesystem::temp_directory_path() / ("velmora-bench-" + std::to_string(getpid()));
-  std::filesystem::create_directories(ini);
-  setenv("VELMORA_INI_DIR", ini.c_str(), 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::filesystem::remove_all(ini);
-  return 0;
-}
+int main(int argc, char** argv) { return RunWindowBenchmarks(argc, argv); }

@@ -6,6 +6,8 @@
 #   scripts/setup.sh            what building and running the programs needs
 #   scripts/setup.sh --package  that, and what scripts/package.sh needs
 #   scripts/setup.sh --tests    all that, and the tests, benchmarks and fuzzing
+#   scripts/setup.sh --windows  only the cross build for Windows (build-windows.sh)
+#   scripts/setup.sh --wine     only Wine, to run that build (test-windows.sh)
 set -euo pipefail
 
 # The programs: the compiler, Qt, the icon renderer and a font to draw with.
@@ -23,7 +25,9 @@ case "${1:-}" in
   "") ;;
   --package) packages+=("${package_packages[@]}") ;;
   --tests) packages+=("${package_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: scripts/setup.sh [--package|--tests]" >&2; exit 2 ;;
+  --windows) packages=(cmake make g++-mingw-w64-x86-64-posix groff-base zip) ;;
+  --wine) packages=(wine64) ;;
+  *) echo "usage: scripts/setup.sh [--package|--tests|--windows|--wine]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -11,12 +11,8 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VELMORA_WINDOWS_BUILD_DIR:-$top/build-windows}"
 linux_build="${VELMORA_BUILD_DIR:-$top/build}"
 
-if ! dpkg-query -W -f='${Status}' wine64 2>/dev/null | grep -q "install ok installed"; then
-  if [ "$(id -u)" -eq 0 ]; then
-    apt-get update
-    DEBIAN_FRONTEND=noninteractive apt-get install -y wine64
-  fi
-fi
+# Without Wine, and not root to install it, the check below skips.
+[ "$(id -u)" -ne 0 ] || "$top/scripts/setup.sh" --wine
 "$top/scripts/build-windows.sh" >/dev/null
 [ -x "$linux_build/velmora-cli" ] || "$top/scripts/build.sh" >/dev/null
 
