@@ -19,6 +19,13 @@ linux_build="${VELMORA_BUILD_DIR:-$top/build}"
 wine=$(command -v wine64 || true)
 [ -n "$wine" ] || [ ! -x /usr/lib/wine/wine64 ] || wine=/usr/lib/wine/wine64
 export WINEPREFIX="$build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine spells Unix file names as Windows ones through the locale's character
+# set: in the C locale of a bare system (root on a fresh Debian, no LANG) a
+# name with a non-ASCII letter has no Windows spelling at all.
+case "${LC_ALL:-${LC_CTYPE:-${LANG:-}}}" in
+  *UTF-8* | *utf8*) ;;
+  *) export LC_ALL=C.UTF-8 ;;
+esac
 if [ -z "$wine" ] || ! timeout 300 "$wine" "$build/velmora-cli.exe" --version >/dev/null 2>&1; then
   echo "test-windows: Wine cannot start here, so the Windows tests are skipped"
   exit 0
