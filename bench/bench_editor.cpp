@@ -40,10 +40,7 @@ void BM_DragOverRepaint(benchmark::State& state) {
   const int zoom = static_cast<int>(state.range(0));
   BenchHost host;
   TFormSec* sec = TFormSec::Create(host);
-  for (std::size_t n = 1; n <= kItemCount; ++n)
-    Mask().ItemPos[n] = {25 * static_cast<int>(n), 300}, Mask().ItemSize[n] = {20, 14};
-  for (std::size_t n = 1; n <= kLedCount; ++n)
-    Mask().LedPos[n] = {15 * static_cast<int>(n), 100 + static_cast<int>(n)};
+  SpreadOutlines();
   sec->SetPicture(CockpitLikePicture());
   sec->PushMaskToShapes();
   sec->SetZoom(zoom);

@@ -15,6 +15,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "mask/lcdinout.h"
 #include "ui/editor/EditorHost.h"
 
 class BenchHost : public EditorHost {
@@ -48,6 +49,15 @@ inline QImage CockpitLikePicture() {
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x) picture.setPixel(x, y, static_cast<uint>((x / 4 + y / 3) % 256));
   return picture;
+}
+
+// Every item and LED outline in a row of its own, none on another, so a
+// drag-over passes many of them.
+inline void SpreadOutlines() {
+  for (std::size_t n = 1; n <= kItemCount; ++n)
+    Mask().ItemPos[n] = {25 * static_cast<int>(n), 300}, Mask().ItemSize[n] = {20, 14};
+  for (std::size_t n = 1; n <= kLedCount; ++n)
+    Mask().LedPos[n] = {15 * static_cast<int>(n), 100 + static_cast<int>(n)};
 }
 
 inline int RunWindowBenchmarks(int argc, char** argv) {
